@@ -1,0 +1,6 @@
+#include "support/TestRuntime.h"
+
+namespace Testing {
+void StartTestRuntime() {}
+void StopTestRuntime() {}
+}  // namespace Testing
