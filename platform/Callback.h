@@ -36,8 +36,8 @@ public:
     }
 
     template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, Callback> &&
-                 !std::is_convertible_v<F, R (*)(Args...)> && std::is_invocable_r_v<R, F&, Args...>)
+        requires(!std::is_same_v<std::decay_t<F>, Callback> && !std::is_pointer_v<std::decay_t<F>> &&
+                 std::is_invocable_r_v<R, F&, Args...>)
     Callback(F&& f) : fn_(std::forward<F>(f)) {
         key_.kind = Kind::Unique;
         key_.unique = detail::NextCallbackId();

@@ -46,6 +46,6 @@ std::string DemangledTypeName(const std::type_info& info, bool withNamespace) {
 
 std::string Object::TypeName() const { return DemangledTypeName(typeid(*this), false); }
 
-std::string Object::ToString() const { return name() + " (" + TypeName() + ")"; }
+std::string Object::ToString() const { return Name() + " (" + TypeName() + ")"; }
 
 }  // namespace Platform

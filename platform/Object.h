@@ -22,8 +22,8 @@ public:
     Object& operator=(const Object&) = delete;
 
     int GetInstanceID() const { return instanceId_; }
-    virtual const std::string& name() const { return name_; }
-    virtual void name(std::string value) { name_ = std::move(value); }
+    virtual const std::string& Name() const { return name_; }
+    virtual void SetName(std::string value) { name_ = std::move(value); }
 
     bool IsAlive() const { return life_->alive; }
     const std::shared_ptr<ObjectLife>& Life() const { return life_; }

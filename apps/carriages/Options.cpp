@@ -1,0 +1,104 @@
+#include "Options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+namespace Carriages {
+namespace {
+bool ParseLong(const char* text, long& out) {
+    if (!text || !*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+bool ParseU64(const char* text, std::uint64_t& out) {
+    if (!text || !*text || *text == '-') return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+}  // namespace
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/carriages";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/carriages";
+    return ".carriages";
+}
+
+std::string Usage() {
+    return "usage: carriages [--headless] [--frames N] [--data-dir DIR] [--assets DIR] [--seed S]\n"
+           "  --headless      run without a window (the default when there is no display)\n"
+           "  --frames N      run N frames at a fixed 1/60 s step, then exit (default: until quit)\n"
+           "  --data-dir DIR  persistent-data folder (default $XDG_DATA_HOME/carriages or ~/.local/share/carriages)\n"
+           "  --assets DIR    run from another copy of the assets folder\n"
+           "  --seed S        seed of the shared random generator\n"
+           "  --help          show this text\n";
+}
+
+ParseResult ParseOptions(int argc, char** argv, Options& out, std::string& error) {
+    out.headless = !HasDisplay();
+    out.dataDir = DefaultDataDir();
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](const char* flag) -> const char* {
+            if (i + 1 >= argc) {
+                error = std::string(flag) + " needs a value";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") return ParseResult::Help;
+        if (arg == "--headless") {
+            out.headless = true;
+        } else if (arg == "--frames") {
+            const char* v = value("--frames");
+            if (!v) return ParseResult::Error;
+            if (!ParseLong(v, out.frames) || out.frames < 0) {
+                error = "bad value for --frames: " + std::string(v);
+                return ParseResult::Error;
+            }
+        } else if (arg == "--data-dir") {
+            const char* v = value("--data-dir");
+            if (!v) return ParseResult::Error;
+            if (!*v) {
+                error = "--data-dir needs a folder";
+                return ParseResult::Error;
+            }
+            out.dataDir = v;
+        } else if (arg == "--assets") {
+            const char* v = value("--assets");
+            if (!v) return ParseResult::Error;
+            if (!*v) {
+                error = "--assets needs a folder";
+                return ParseResult::Error;
+            }
+            out.assetsDir = v;
+        } else if (arg == "--seed") {
+            const char* v = value("--seed");
+            if (!v) return ParseResult::Error;
+            if (!ParseU64(v, out.seed)) {
+                error = "bad value for --seed: " + std::string(v);
+                return ParseResult::Error;
+            }
+        } else {
+            error = "unknown flag: " + std::string(arg);
+            return ParseResult::Error;
+        }
+    }
+    return ParseResult::Run;
+}
+
+}  // namespace Carriages

@@ -1,0 +1,90 @@
+// Frame dispatch cost against a plain loop of virtual calls, heap allocations in a steady
+// frame, and the cost of making and destroying objects.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "platform/Runtime.h"
+#include "platform/SceneObject.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+constexpr int kCount = 10000;
+
+struct Ticker : Platform::Component {
+    int ticks = 0;
+    void OnFrame() override { ++ticks; }
+};
+
+struct PlainBase {
+    virtual ~PlainBase() = default;
+    virtual void Tick() = 0;
+};
+struct PlainTicker : PlainBase {
+    int ticks = 0;
+    void Tick() override { ++ticks; }
+};
+
+void BM_PlainVirtualLoop(benchmark::State& state) {
+    std::vector<std::unique_ptr<PlainBase>> objects;
+    for (int i = 0; i < kCount; ++i) objects.push_back(std::make_unique<PlainTicker>());
+    for (auto _ : state) {
+        for (auto& o : objects) o->Tick();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_PlainVirtualLoop);
+
+// Only the frame-hook dispatch, measured by running frames with the other passes empty.
+void BM_RuntimeFrame(benchmark::State& state) {
+    Platform::Runtime rt;
+    rt.TimeData().fixedDeltaTime = 0;  // no physics steps, so a frame is one frame-hook pass plus two empty passes
+    for (int i = 0; i < kCount; ++i) Platform::SceneObject::Create("t")->AddComponent<Ticker>();
+    rt.Step(1.0 / 60.0);
+    long before = gAllocations.load();
+    for (auto _ : state) {
+        rt.Step(1.0 / 60.0);
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_RuntimeFrame);
+
+void BM_CreateAndDestroy(benchmark::State& state) {
+    Platform::Runtime rt;
+    for (auto _ : state) {
+        std::vector<Platform::SceneObject*> made;
+        made.reserve(kCount);
+        for (int i = 0; i < kCount; ++i) {
+            auto* o = Platform::SceneObject::Create("o");
+            o->AddComponent<Ticker>();
+            o->AddComponent<Ticker>();
+            made.push_back(o);
+        }
+        for (auto* o : made) rt.Destroy(o);
+        rt.Step(1.0 / 60.0);  // deferred destruction and reclamation at the frame's end
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_CreateAndDestroy)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+BENCHMARK_MAIN();

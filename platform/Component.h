@@ -1,0 +1,78 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+
+namespace Platform {
+
+class SceneObject;
+class Transform;
+class Runtime;
+
+// Base of everything placed on a scene object. Hooks are virtual; a subclass that
+// overrides one calls its base's.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    SceneObject* GetSceneObject() const { return owner_; }
+    Transform* GetTransform() const;
+
+    // The object's name: a component has none of its own.
+    const std::string& Name() const override;
+    void SetName(std::string value) override;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    // Enabled, on an object active in the hierarchy, and created.
+    bool IsActiveAndEnabled() const;
+    // Its creation hook has run.
+    bool IsCreated() const { return created_; }
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+
+    // Transform is a component that cannot be disabled or removed on its own.
+    virtual bool IsTransform() const { return false; }
+
+protected:
+    // Creation: runs inside add-component or instantiation; deferred for an inactive object
+    // until its first activation.
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    // Once, before the component's first frame hook.
+    virtual void OnFirstFrame() {}
+    virtual void OnFrame() {}
+    virtual void OnLateFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnPause(bool paused) { (void)paused; }
+    virtual void OnFocus(bool focused) { (void)focused; }
+    virtual void OnQuit() {}
+    virtual void OnGui() {}
+
+private:
+    friend class SceneObject;
+    friend class Runtime;
+
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool destroying_ = false;
+    bool pendingDestroy_ = false;
+    bool inStartQueue_ = false;
+    bool enableCalled_ = false;
+    int liveIndex_ = -1;
+};
+
+}  // namespace Platform

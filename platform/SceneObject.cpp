@@ -1,0 +1,121 @@
+#include "platform/SceneObject.h"
+
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+#include "platform/Transform.h"
+
+namespace Platform {
+
+SceneObject::SceneObject(std::string name) {
+    SetName(std::move(name));
+    auto t = std::make_unique<Transform>();
+    t->owner_ = this;
+    transform_ = t.get();
+    componentView_.push_back(t.get());
+    components_.push_back(std::move(t));
+}
+
+SceneObject::~SceneObject() = default;
+
+SceneObject* SceneObject::Create(std::string name, Scene* scene) {
+    Runtime& rt = Runtime::Get();
+    SceneObject* o = rt.AdoptObject(std::unique_ptr<SceneObject>(new SceneObject(std::move(name))), scene);
+    o->transform_->created_ = true;
+    return o;
+}
+
+Scene* SceneObject::GetScene() const {
+    const Transform* root = transform_->Root();
+    return root->GetSceneObject()->scene_;
+}
+
+SceneObject* SceneObject::ParentObject() const {
+    return transform_->Parent() ? transform_->Parent()->GetSceneObject() : nullptr;
+}
+
+bool SceneObject::IsKeptAcrossScenes() const {
+    const Scene* s = GetScene();
+    return s && s->IsKeptScene();
+}
+
+void SceneObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        Log::Warning("[SceneObject] SetLayer: layer " + std::to_string(layer) + " is outside 0 to 31", this);
+        layer = layer < 0 ? 0 : 31;
+    }
+    layer_ = layer;
+}
+
+Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
+    if (!component) return nullptr;
+    if (destroying_ || !IsAlive()) {
+        Log::Error("[SceneObject] AddComponent: object is being destroyed: " + Name(), this);
+        return nullptr;
+    }
+    Component* c = component.get();
+    c->owner_ = this;
+    components_.push_back(std::move(component));
+    componentView_.push_back(c);
+    if (activeInHierarchy_) {
+        Runtime& rt = Runtime::Get();
+        rt.CreateComponent(c);
+        if (c->IsAlive() && c->enabled_ && activeInHierarchy_ && !c->destroying_) rt.ActivateComponent(c);
+    }
+    return c;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf_ == active || destroying_) return;
+    activeSelf_ = active;
+    const SceneObject* parent = ParentObject();
+    RecomputeActive(parent ? parent->activeInHierarchy_ : true);
+}
+
+void SceneObject::RecomputeActive(bool parentActive) {
+    const bool now = parentActive && activeSelf_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    Runtime& rt = Runtime::Get();
+    if (now) {
+        rt.OnObjectActivated(this);
+    } else {
+        rt.OnObjectDeactivated(this);
+    }
+    // Hooks may have flipped this object again; children follow what holds now.
+    for (Transform* child : std::vector<Transform*>(transform_->Children())) {
+        if (child->Parent() == transform_) child->GetSceneObject()->RecomputeActive(activeInHierarchy_);
+    }
+}
+
+// ---------------------------------------------------------------- Component
+
+Component::~Component() = default;
+
+Transform* Component::GetTransform() const { return owner_ ? owner_->GetTransform() : nullptr; }
+
+const std::string& Component::Name() const {
+    static const std::string empty;
+    return owner_ ? owner_->Name() : empty;
+}
+
+void Component::SetName(std::string value) {
+    if (owner_) owner_->SetName(std::move(value));
+}
+
+void Component::SetEnabled(bool value) {
+    if (IsTransform() || enabled_ == value) return;
+    enabled_ = value;
+    if (!owner_ || !created_ || destroying_ || !owner_->ActiveInHierarchy()) return;
+    Runtime& rt = Runtime::Get();
+    if (value) {
+        rt.ActivateComponent(this);
+    } else {
+        rt.DeactivateComponent(this);
+    }
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return IsAlive() && owner_ && created_ && enabled_ && owner_->ActiveInHierarchy() && !destroying_;
+}
+
+}  // namespace Platform
