@@ -47,6 +47,8 @@ Runtime::~Runtime() {
     }
     CollectGarbage();
     objects_.clear();
+    for (auto& h : stageHandlers_) h.clear();
+    services_.clear();
     CurrentSlot() = previous_;
 }
 

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Component.h"
@@ -137,6 +139,17 @@ public:
     // Frame stages for platform services.
     void AddStageHandler(FrameStage stage, std::function<void()> fn);
 
+    // A per-runtime service, made on first use as T(Runtime&) and destroyed after every
+    // object (destruction hooks may still use it).
+    template <class T>
+    T& Service() {
+        auto it = services_.find(std::type_index(typeid(T)));
+        if (it != services_.end()) return *static_cast<T*>(it->second.get());
+        auto* made = new T(*this);
+        services_.emplace(std::type_index(typeid(T)), ServicePtr(made, [](void* p) { delete static_cast<T*>(p); }));
+        return *made;
+    }
+
     // Frame time (read through Time).
     struct TimeState {
         float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1, fixedDeltaTime = 0.02f;
@@ -189,6 +202,8 @@ private:
     template <class F>
     void Dispatch(const char* hook, F&& fn);
 
+    using ServicePtr = std::unique_ptr<void, void (*)(void*)>;
+    std::unordered_map<std::type_index, ServicePtr> services_;
     std::unique_ptr<IClock> clock_;
     ManualClock* manualClock_ = nullptr;
     Runtime* previous_ = nullptr;

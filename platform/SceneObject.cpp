@@ -79,6 +79,7 @@ void SceneObject::RecomputeActive(bool parentActive) {
     if (now) {
         rt.OnObjectActivated(this);
     } else {
+        ++deactivations_;
         rt.OnObjectDeactivated(this);
     }
     // Hooks may have flipped this object again; children follow what holds now.

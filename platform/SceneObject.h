@@ -91,6 +91,8 @@ public:
     }
 
     SceneObject* ParentObject() const;
+    // Grows each time the object leaves the active hierarchy, so waits can tell it happened.
+    unsigned DeactivationCount() const { return deactivations_; }
     bool IsKeptAcrossScenes() const;
 
     // Depth-first pre-order over self and descendants; `fn` returns false to stop.
@@ -122,6 +124,7 @@ private:
     bool pendingDestroy_ = false;
     Scene* scene_ = nullptr;  // meaningful on roots; children belong to their root's scene
     std::size_t storeIndex_ = 0;
+    unsigned deactivations_ = 0;
 };
 
 }  // namespace Platform
