@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,7 +10,11 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Runtime.h"
+#include "platform/Startup.h"
 #include "platform/Time.h"
+#include "platform/io/Files.h"
+#include "platform/io/Paths.h"
+#include "platform/prefs/PlayerPrefs.h"
 
 namespace {
 volatile std::sig_atomic_t gStop = 0;
@@ -33,7 +38,21 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
 
     Platform::Random::InitState(options.seed);
-    Platform::Runtime runtime;
+    if (!Platform::Files::CreateDirectory(options.dataDir)) {
+        std::fprintf(stderr, "carriages: cannot create the data folder %s\n", options.dataDir.c_str());
+        return 1;
+    }
+    Platform::Paths::SetPersistentDataPath(options.dataDir);
+    if (!options.assetsDir.empty()) {
+        if (!Platform::Files::DirectoryExists(options.assetsDir)) {
+            std::fprintf(stderr, "carriages: no assets folder at %s\n", options.assetsDir.c_str());
+            return 1;
+        }
+        Platform::Paths::SetAssetsPath(options.assetsDir);
+    }
+
+    Platform::Runtime runtime;  // fixed 1/60 s steps on its own clock
+    Platform::Startup::RunBeforeFirstScene();
     if (!options.headless) {
         Platform::Log::Info("[carriages] no renderer is built yet; running headless");
     }
@@ -45,6 +64,8 @@ int main(int argc, char** argv) {
         runtime.Step(kStep);
         ++frames;
     }
+    // Quitting, like closing the app on a phone, saves what is pending.
+    Platform::PlayerPrefs::Save();
     std::printf("carriages: frames=%ld simulated=%.3fs objects=%zu\n", frames,
                 Platform::Time::UnscaledTime(), runtime.LiveObjectCount());
     return 0;
