@@ -15,6 +15,8 @@ namespace {
 std::atomic<long> gAllocations{0};
 }
 
+// Counting replacement of the global allocator; malloc and free pair up underneath.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -23,35 +25,31 @@ void* operator new(std::size_t n) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-namespace {
-constexpr int kCount = 10000;
-
+// Outside an anonymous namespace so the compiler cannot prove there are no other overrides
+// and turn the baseline's virtual calls into inlined increments.
 struct Ticker : Platform::Component {
     int ticks = 0;
     void OnFrame() override { ++ticks; }
+    virtual void Tick() { ++ticks; }
 };
 
-struct PlainBase {
-    virtual ~PlainBase() = default;
-    virtual void Tick() = 0;
-};
-struct PlainTicker : PlainBase {
-    int ticks = 0;
-    void Tick() override { ++ticks; }
-};
+namespace {
+constexpr int kCount = 10000;
 
+// The baseline: a plain loop of virtual calls over the same component objects.
 void BM_PlainVirtualLoop(benchmark::State& state) {
-    std::vector<std::unique_ptr<PlainBase>> objects;
-    for (int i = 0; i < kCount; ++i) objects.push_back(std::make_unique<PlainTicker>());
+    Platform::Runtime rt;
+    std::vector<Ticker*> objects;
+    for (int i = 0; i < kCount; ++i) objects.push_back(Platform::SceneObject::Create("t")->AddComponent<Ticker>());
     for (auto _ : state) {
-        for (auto& o : objects) o->Tick();
+        for (Ticker* o : objects) o->Tick();
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 BENCHMARK(BM_PlainVirtualLoop);
 
-// Only the frame-hook dispatch, measured by running frames with the other passes empty.
+// A whole frame; with physics off and no late-frame or GUI hooks it is the frame-hook pass.
 void BM_RuntimeFrame(benchmark::State& state) {
     Platform::Runtime rt;
     rt.TimeData().fixedDeltaTime = 0;  // no physics steps, so a frame is one frame-hook pass plus two empty passes

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Object.h"
@@ -43,6 +44,23 @@ public:
     // Transform is a component that cannot be disabled or removed on its own.
     virtual bool IsTransform() const { return false; }
 
+    // The per-frame hooks a type overrides, so the frame loop visits only those. A hook that
+    // cannot be seen from here (overridden as protected or private) counts as overridden.
+    enum Hook : unsigned { kFrameHook = 1, kLateFrameHook = 2, kPhysicsHook = 4, kGuiHook = 8, kAllHooks = 15 };
+    template <class T>
+    static constexpr unsigned HooksOf() {
+        unsigned mask = kAllHooks;
+        if constexpr (requires { &T::OnFrame; })
+            if constexpr (std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) mask &= ~kFrameHook;
+        if constexpr (requires { &T::OnLateFrame; })
+            if constexpr (std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>) mask &= ~kLateFrameHook;
+        if constexpr (requires { &T::OnPhysicsStep; })
+            if constexpr (std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) mask &= ~kPhysicsHook;
+        if constexpr (requires { &T::OnGui; })
+            if constexpr (std::is_same_v<decltype(&T::OnGui), void (Component::*)()>) mask &= ~kGuiHook;
+        return mask;
+    }
+
 protected:
     // Creation: runs inside add-component or instantiation; deferred for an inactive object
     // until its first activation.
@@ -72,7 +90,9 @@ private:
     bool pendingDestroy_ = false;
     bool inStartQueue_ = false;
     bool enableCalled_ = false;
-    int liveIndex_ = -1;
+    int liveIndex_ = -1;          // in the list of all live components
+    int hookIndex_[4] = {-1, -1, -1, -1};  // in the per-hook lists
+    unsigned hookMask_ = kAllHooks;
 };
 
 }  // namespace Platform

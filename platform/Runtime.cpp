@@ -76,11 +76,11 @@ void Runtime::StepFrames(int frames, double seconds) {
 }
 
 template <class F>
-void Runtime::Dispatch(const char* hook, F&& fn) {
-    const std::size_t n = live_.size();
+void Runtime::Dispatch(std::vector<Component*>& list, const char* hook, F&& fn) {
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
-        if (c == nullptr || !c->started_) continue;
+        Component* c = list[i];
+        if (c == nullptr) continue;
         try {
             fn(c);
         } catch (const std::exception& e) {
@@ -116,17 +116,17 @@ void Runtime::RunFrame() {
             time_.fixedTime += time_.fixedDeltaTime;
             time_.inPhysicsStep = true;
             time_.deltaTime = time_.fixedDeltaTime;
-            Dispatch("physics step", [](Component* c) { c->OnPhysicsStep(); });
+            Dispatch(hookLists_[2], "physics step", [](Component* c) { c->OnPhysicsStep(); });
             time_.inPhysicsStep = false;
         }
     }
     time_.deltaTime = frameDelta;
     RunStage(FrameStage::AfterPhysics);
 
-    Dispatch("frame", [](Component* c) { c->OnFrame(); });
+    Dispatch(hookLists_[0], "frame", [](Component* c) { c->OnFrame(); });
     RunStage(FrameStage::AfterFrameHooks);
-    Dispatch("late frame", [](Component* c) { c->OnLateFrame(); });
-    Dispatch("GUI pass", [](Component* c) { c->OnGui(); });
+    Dispatch(hookLists_[1], "late frame", [](Component* c) { c->OnLateFrame(); });
+    Dispatch(hookLists_[3], "GUI pass", [](Component* c) { c->OnGui(); });
     RunStage(FrameStage::EndOfFrame);
     FinishFrame();
     inFrame_ = false;
@@ -147,6 +147,7 @@ void Runtime::RunStarts() {
             if (!c->IsAlive() || c->started_ || c->liveIndex_ < 0) continue;
             c->started_ = true;
             SafeCall(c, "first frame", [c] { c->OnFirstFrame(); });
+            if (c->liveIndex_ >= 0) AddToHookLists(c);
         }
     }
 }
@@ -183,6 +184,17 @@ void Runtime::CompactLive() {
         live_[w++] = c;
     }
     live_.resize(w);
+    for (int h = 0; h < 4; ++h) {
+        auto& list = hookLists_[h];
+        std::size_t k = 0;
+        for (std::size_t r = 0; r < list.size(); ++r) {
+            Component* c = list[r];
+            if (!c) continue;
+            c->hookIndex_[h] = static_cast<int>(k);
+            list[k++] = c;
+        }
+        list.resize(k);
+    }
     liveHoles_ = 0;
 }
 
@@ -381,9 +393,19 @@ void Runtime::MakeLive(Component* c) {
     if (c->liveIndex_ >= 0) return;
     c->liveIndex_ = static_cast<int>(live_.size());
     live_.push_back(c);
+    // Per-frame hooks begin once the first-frame hook has run.
+    if (c->started_) AddToHookLists(c);
     if (!c->started_ && !c->inStartQueue_) {
         c->inStartQueue_ = true;
         startQueue_.push_back(c);
+    }
+}
+
+void Runtime::AddToHookLists(Component* c) {
+    for (int h = 0; h < 4; ++h) {
+        if (!(c->hookMask_ & (1u << h)) || c->hookIndex_[h] >= 0) continue;
+        c->hookIndex_[h] = static_cast<int>(hookLists_[h].size());
+        hookLists_[h].push_back(c);
     }
 }
 
@@ -391,6 +413,11 @@ void Runtime::MakeNotLive(Component* c) {
     if (c->liveIndex_ < 0) return;
     live_[static_cast<std::size_t>(c->liveIndex_)] = nullptr;
     c->liveIndex_ = -1;
+    for (int h = 0; h < 4; ++h) {
+        if (c->hookIndex_[h] < 0) continue;
+        hookLists_[h][static_cast<std::size_t>(c->hookIndex_[h])] = nullptr;
+        c->hookIndex_[h] = -1;
+    }
     ++liveHoles_;
 }
 

@@ -187,6 +187,7 @@ private:
     void DeactivateComponent(Component* c);
     void MakeLive(Component* c);
     void MakeNotLive(Component* c);
+    void AddToHookLists(Component* c);
     void OnObjectActivated(SceneObject* o);
     void OnObjectDeactivated(SceneObject* o);
     void DestroyObjectNow(SceneObject* o);
@@ -200,7 +201,7 @@ private:
     void CompactLive();
     void CollectGarbage();
     template <class F>
-    void Dispatch(const char* hook, F&& fn);
+    void Dispatch(std::vector<Component*>& list, const char* hook, F&& fn);
 
     using ServicePtr = std::unique_ptr<void, void (*)(void*)>;
     std::unordered_map<std::type_index, ServicePtr> services_;
@@ -217,7 +218,8 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
-    std::vector<Component*> live_;
+    std::vector<Component*> live_;        // every live component, for application events
+    std::vector<Component*> hookLists_[4];  // live components by the per-frame hook they override
     std::size_t liveHoles_ = 0;
     std::vector<Component*> startQueue_;
     std::vector<Ref<Object>> pendingDestroy_;

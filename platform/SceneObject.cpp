@@ -46,8 +46,9 @@ void SceneObject::SetLayer(int layer) {
     layer_ = layer;
 }
 
-Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
+Component* SceneObject::AddComponent(std::unique_ptr<Component> component, unsigned hooks) {
     if (!component) return nullptr;
+    component->hookMask_ = hooks;
     if (destroying_ || !IsAlive()) {
         Log::Error("[SceneObject] AddComponent: object is being destroyed: " + Name(), this);
         return nullptr;

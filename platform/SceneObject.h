@@ -39,10 +39,12 @@ public:
     template <class T, class... A>
     T* AddComponent(A&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
-        return static_cast<T*>(AddComponent(std::unique_ptr<Component>(new T(std::forward<A>(args)...))));
+        return static_cast<T*>(AddComponent(std::unique_ptr<Component>(new T(std::forward<A>(args)...)),
+                                            Component::HooksOf<T>()));
     }
-    // Takes ownership; runs the creation hook at once when the object is active.
-    Component* AddComponent(std::unique_ptr<Component> component);
+    // Takes ownership; runs the creation hook at once when the object is active. `hooks` says
+    // which per-frame hooks the component's type overrides (Component::HooksOf<T>()).
+    Component* AddComponent(std::unique_ptr<Component> component, unsigned hooks = Component::kAllHooks);
 
     const std::vector<Component*>& Components() const { return componentView_; }
 
