@@ -69,31 +69,6 @@ void Paths::SetAssetsPath(std::string dir) { State().assets = std::move(dir); }
 
 std::string Paths::StreamingAssetsPath() { return (fs::path(AssetsPath()) / "StreamingAssets").string(); }
 
-bool Paths::ApplyCommandLine(int argc, const char* const* argv) {
-    constexpr std::string_view flag = "--data-dir";
-    bool found = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i] ? argv[i] : "";
-        if (arg == flag) {
-            if (i + 1 >= argc || !argv[i + 1] || !*argv[i + 1]) {
-                Log::Error("[Paths] --data-dir needs a folder; keeping " + PersistentDataPath());
-                continue;
-            }
-            SetPersistentDataPath(argv[++i]);
-            found = true;
-        } else if (arg.substr(0, flag.size() + 1) == "--data-dir=") {
-            std::string_view dir = arg.substr(flag.size() + 1);
-            if (dir.empty()) {
-                Log::Error("[Paths] --data-dir needs a folder; keeping " + PersistentDataPath());
-                continue;
-            }
-            SetPersistentDataPath(std::string(dir));
-            found = true;
-        }
-    }
-    return found;
-}
-
 std::string Paths::MakeTempDirectory(std::string_view prefix) {
     std::error_code ec;
     fs::path base = fs::temp_directory_path(ec);

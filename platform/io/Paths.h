@@ -8,7 +8,7 @@ namespace Platform {
 class Paths {
 public:
     // Where saved data lives: `$XDG_DATA_HOME/carriages`, else `~/.local/share/carriages`,
-    // unless set (from `--data-dir`, or by the test main).
+    // unless set (the program sets it from `--data-dir`, the test main to a fresh folder).
     static std::string PersistentDataPath();
     static void SetPersistentDataPath(std::string dir);
     // What the persistent-data folder is when nothing sets it, from the environment now.
@@ -21,9 +21,6 @@ public:
     static void SetAssetsPath(std::string dir);
     // AssetsPath()/"StreamingAssets".
     static std::string StreamingAssetsPath();
-
-    // Takes `--data-dir DIR` or `--data-dir=DIR` from the command line; true when found.
-    static bool ApplyCommandLine(int argc, const char* const* argv);
 
     // A new, empty, uniquely named folder under the system's temporary folder; empty on failure.
     static std::string MakeTempDirectory(std::string_view prefix);

@@ -173,32 +173,6 @@ TEST(Paths, FoldersAndTheirDefaults) {
     EXPECT_EQ(Paths::StreamingAssetsPath(), "/game/assets/StreamingAssets");
 }
 
-TEST(Paths, DataDirFromTheCommandLine) {
-    struct Case {
-        std::vector<const char*> args;
-        bool found;
-        std::string dir;
-    };
-    const std::string before = Paths::PersistentDataPath();
-    const Case cases[] = {
-        {{"game", "--data-dir", "/saves"}, true, "/saves"},
-        {{"game", "--other", "--data-dir=/saves2"}, true, "/saves2"},
-        {{"game"}, false, before},
-        {{"game", "--data-dir"}, false, before},
-        {{"game", "--data-dir="}, false, before},
-    };
-    for (const auto& c : cases) {
-        Paths::SetPersistentDataPath(before);
-        Testing::LogCapture cap;
-        EXPECT_EQ(Paths::ApplyCommandLine(static_cast<int>(c.args.size()), c.args.data()), c.found);
-        EXPECT_EQ(Paths::PersistentDataPath(), c.dir);
-        if (c.args.size() > 1 && !c.found) {
-            EXPECT_TRUE(cap.Has(LogLevel::Error, "--data-dir"));
-        }
-    }
-    Paths::SetPersistentDataPath(before);
-}
-
 TEST(Paths, TemporaryFoldersAreNewAndDistinct) {
     std::set<std::string> made;
     for (int i = 0; i < 3; ++i) {
