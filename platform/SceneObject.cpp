@@ -40,8 +40,10 @@ bool SceneObject::IsKeptAcrossScenes() const {
 
 void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
-        Log::Warning("[SceneObject] SetLayer: layer " + std::to_string(layer) + " is outside 0 to 31", this);
-        layer = layer < 0 ? 0 : 31;
+        Log::Error("[SceneObject] SetLayer: layer " + std::to_string(layer) + " is outside 0 to 31; " + Name() +
+                       " keeps layer " + std::to_string(layer_),
+                   this);
+        return;
     }
     layer_ = layer;
 }

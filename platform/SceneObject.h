@@ -29,7 +29,7 @@ public:
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(const std::string& tag) const { return tag_ == tag; }
     int Layer() const { return layer_; }
-    // 0 to 31; anything else is clamped with a warning.
+    // 0 to 31; anything else is refused with an error and the object keeps its layer.
     void SetLayer(int layer);
 
     bool ActiveSelf() const { return activeSelf_; }

@@ -378,3 +378,14 @@ TEST(Lookups, ComponentsByTypeInterfaceChildrenAndParents) {
     EXPECT_EQ(root->GetTransform()->Find("a/b"), b->GetTransform());
     EXPECT_EQ(deep->ToString(), "b (Marked)");
 }
+
+TEST(SceneObjects, LayerOutsideRangeIsRefused) {
+    SceneObject* o = SceneObject::Create("o");
+    o->SetLayer(5);
+    Testing::LogCapture cap;
+    for (int bad : {-1, 32}) {
+        o->SetLayer(bad);
+        EXPECT_EQ(o->Layer(), 5) << bad;
+    }
+    EXPECT_EQ(cap.Count(Platform::LogLevel::Error), 2u);
+}
