@@ -15,7 +15,7 @@ public:
         if (instance != nullptr && slot.Get() != nullptr) {
             Platform::Log::Warning(
                 "Overwritten pre-existing singleton reference for " + VeltoEngine::Detail::FullTypeName<T>(),
-                Platform::AsObject(instance));
+                VeltoEngine::Detail::ObjectOrNone(instance));
         }
         slot.Set(instance);
     }

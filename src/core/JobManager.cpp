@@ -23,7 +23,6 @@ void JobManager::RegisterJob(IJob* job, bool enable) {
     if (job == nullptr) return;
     if (Find(job) == nullptr) {
         auto data = std::make_unique<JobData>();
-        data->job_ = job;
         _jobDataDict.emplace(job, std::move(data));
         _jobs.push_back(job);
     }

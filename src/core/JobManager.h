@@ -46,7 +46,6 @@ public:
 
     private:
         friend class JobManager;
-        IJob* job_ = nullptr;
         bool removed_ = false;  // unregistered during a pass; dropped when the pass ends
     };
 

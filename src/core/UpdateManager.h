@@ -15,7 +15,6 @@ public:
         // Takes away the most recent registration equal to `update`.
         void RemoveUpdate(const OnUpdate& update) { _onUpdate.Remove(update); }
         void RemoveAll() { _onUpdate.Clear(); }
-        std::size_t Count() const { return _onUpdate.Count(); }
 
     protected:
         // A throwing callback ends this pass only; the runtime contains the exception.

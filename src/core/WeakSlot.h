@@ -6,6 +6,17 @@
 
 namespace VeltoEngine::Detail {
 
+// The engine object behind `p`, or none (also for plain types, which the platform cannot cast).
+template <class T>
+const Platform::Object* ObjectOrNone(const T* p) {
+    if constexpr (std::is_polymorphic_v<T>) {
+        return Platform::AsObject(p);
+    } else {
+        (void)p;
+        return nullptr;
+    }
+}
+
 // A non-owning pointer that reads as none once the engine object behind it is destroyed.
 // Unlike the platform's handle it also holds plain (non-object) types, which never expire.
 template <class T>
@@ -17,9 +28,7 @@ public:
     void Set(T* p) {
         ptr_ = p;
         life_.reset();
-        if constexpr (std::is_polymorphic_v<T>) {
-            if (const Platform::Object* o = Platform::AsObject(p)) life_ = o->Life();
-        }
+        if (const Platform::Object* o = ObjectOrNone(p)) life_ = o->Life();
     }
     void Clear() {
         ptr_ = nullptr;

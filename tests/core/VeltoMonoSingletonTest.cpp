@@ -303,6 +303,10 @@ TEST(FacadesSlot, DestroyedServiceReadsAsNone) {
     Facades<FacadeService>::Register(s);
     RT().Destroy(s->GetSceneObject(), true);
     EXPECT_EQ(Facades<FacadeService>::Instance(), nullptr);
+
+    int plain = 0;  // a service that is no engine object never expires
+    Facades<int>::Register(&plain);
+    EXPECT_EQ(Facades<int>::Instance(), &plain);
 }
 
 // ---------------------------------------------------------------- Singleton<T> and NullableWeakRef<T>
