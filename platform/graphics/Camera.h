@@ -1,0 +1,68 @@
+#pragma once
+#include <array>
+
+#include "platform/Component.h"
+#include "platform/math/Bounds.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Plane.h"
+#include "platform/math/Vector3.h"
+
+namespace Platform {
+
+// A headless camera over the device's screen, looking along its transform's forward axis.
+// Viewport points run from (0, 0) at the bottom left to (1, 1) at the top right; screen points
+// are the same in pixels. The z of both is the depth in world units along the camera's forward.
+class Camera : public Component {
+public:
+    // Vertical field of view in degrees (perspective).
+    float FieldOfView() const { return fieldOfView_; }
+    void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
+    float NearClipPlane() const { return near_; }
+    void SetNearClipPlane(float d) { near_ = d; }
+    float FarClipPlane() const { return far_; }
+    void SetFarClipPlane(float d) { far_ = d; }
+    bool Orthographic() const { return orthographic_; }
+    void SetOrthographic(bool value) { orthographic_ = value; }
+    // Half the view's height in world units (orthographic).
+    float OrthographicSize() const { return orthographicSize_; }
+    void SetOrthographicSize(float size) { orthographicSize_ = size; }
+
+    int PixelWidth() const;
+    int PixelHeight() const;
+    // Width over height of the screen.
+    float Aspect() const;
+
+    // World to the camera's own space: x right, y up, z forward; scale is ignored.
+    Matrix4x4 WorldToCameraMatrix() const;
+    Matrix4x4 CameraToWorldMatrix() const;
+
+    Vector3 WorldToViewportPoint(const Vector3& world) const;
+    Vector3 WorldToScreenPoint(const Vector3& world) const;
+    // The inverses; z is the depth along forward.
+    Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
+    Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+
+    // Left, right, bottom, top, near, far; normals point into the view.
+    std::array<Plane, 6> FrustumPlanes() const;
+
+    // The first enabled camera tagged "MainCamera" in the loaded scenes, or none.
+    static Camera* Main();
+
+private:
+    // Half width and half height of the view at depth 1 (perspective) or in world units.
+    void HalfExtents(float& halfWidth, float& halfHeight) const;
+
+    float fieldOfView_ = 60.0f;
+    float near_ = 0.3f;
+    float far_ = 1000.0f;
+    bool orthographic_ = false;
+    float orthographicSize_ = 5.0f;
+};
+
+namespace GeometryUtility {
+inline std::array<Plane, 6> CalculateFrustumPlanes(const Camera& camera) { return camera.FrustumPlanes(); }
+// True when the box is inside every plane or crosses one; false when it lies wholly behind one.
+bool TestPlanesAABB(const std::array<Plane, 6>& planes, const Bounds& bounds);
+}  // namespace GeometryUtility
+
+}  // namespace Platform

@@ -1,0 +1,43 @@
+#include "platform/graphics/Graphics.h"
+
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+#include "platform/Time.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/Mesh.h"
+
+namespace Platform {
+
+DrawRecord::DrawRecord(Runtime& rt) {
+    // First-frame hooks run before this stage and may already have drawn for this frame.
+    rt.AddStageHandler(FrameStage::BeforeFrame, [this] {
+        const int frame = Time::FrameCount();
+        std::erase_if(draws, [frame](const DrawCall& d) { return d.frame < frame; });
+    });
+}
+
+void Graphics::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int layer, Camera* camera,
+                        int submeshIndex) {
+    if (!IsAlive(mesh)) {
+        Log::Error("[Graphics] DrawMesh: no mesh to draw");
+        return;
+    }
+    if (submeshIndex < 0 || submeshIndex >= mesh->SubMeshCount()) {
+        Log::Error("[Graphics] DrawMesh: " + mesh->Name() + " has no submesh " + std::to_string(submeshIndex), mesh);
+        return;
+    }
+    DrawCall call;
+    call.mesh.Reset(mesh);
+    call.submeshIndex = submeshIndex;
+    call.matrix = matrix;
+    call.material.Reset(material);
+    call.layer = layer;
+    call.camera.Reset(camera);
+    call.frame = Time::FrameCount();
+    Runtime::Get().Service<DrawRecord>().draws.push_back(std::move(call));
+}
+
+const std::vector<DrawCall>& Graphics::FrameDraws() { return Runtime::Get().Service<DrawRecord>().draws; }
+
+}  // namespace Platform

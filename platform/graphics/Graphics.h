@@ -1,0 +1,42 @@
+#pragma once
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/math/Matrix4x4.h"
+
+namespace Platform {
+
+class Camera;
+class Material;
+class Mesh;
+class Runtime;
+
+// A mesh drawn for one frame only.
+struct DrawCall {
+    Ref<Mesh> mesh;
+    int submeshIndex = 0;
+    Matrix4x4 matrix = Matrix4x4::Identity();
+    Ref<Material> material;
+    int layer = 0;
+    Ref<Camera> camera;  // none: every camera
+    int frame = 0;       // the frame it was drawn in
+};
+
+class Graphics {
+public:
+    // Draws the submesh for the current frame: headless, it is recorded until the next frame
+    // begins. A missing mesh or a submesh it does not have is refused with an error.
+    static void DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int layer,
+                         Camera* camera = nullptr, int submeshIndex = 0);
+    // What was drawn since the current frame began (or since the last frame, between frames).
+    static const std::vector<DrawCall>& FrameDraws();
+};
+
+// The runtime's record of this frame's draws, cleared as each frame begins.
+class DrawRecord {
+public:
+    explicit DrawRecord(Runtime& rt);
+    std::vector<DrawCall> draws;
+};
+
+}  // namespace Platform

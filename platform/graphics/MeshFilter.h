@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/graphics/Mesh.h"
+
+namespace Platform {
+
+// The mesh an object's renderer draws.
+class MeshFilter : public Component {
+public:
+    Mesh* SharedMesh() const { return mesh_.Get(); }
+    void SetSharedMesh(Mesh* mesh) { mesh_.Reset(mesh); }
+
+private:
+    Ref<Mesh> mesh_;
+};
+
+}  // namespace Platform

@@ -1,0 +1,50 @@
+#pragma once
+#include <array>
+
+#include "platform/Component.h"
+#include "platform/math/Rect.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
+
+namespace Platform {
+
+// The rectangle of a UI element, beside its object's transform, which keeps the placement: the
+// pivot sits at the transform's position. The size follows the anchors: with a rectangle above,
+// it is the anchored share of the parent's size plus the size delta; without one, the size delta.
+class RectTransform : public Component {
+public:
+    const Vector2& AnchorMin() const { return anchorMin_; }
+    void SetAnchorMin(const Vector2& v) { anchorMin_ = v; }
+    const Vector2& AnchorMax() const { return anchorMax_; }
+    void SetAnchorMax(const Vector2& v) { anchorMax_ = v; }
+    // 0..1 across the rectangle; (0.5, 0.5) is its centre.
+    const Vector2& Pivot() const { return pivot_; }
+    void SetPivot(const Vector2& v) { pivot_ = v; }
+    const Vector2& SizeDelta() const { return sizeDelta_; }
+    void SetSizeDelta(const Vector2& v) { sizeDelta_ = v; }
+
+    // The rectangle above: on the parent object, or none.
+    RectTransform* ParentRect() const;
+    Vector2 Size() const;
+    // Sets the size delta that gives this size under the current anchors.
+    void SetSize(const Vector2& size);
+    // In the object's own space, the pivot at the origin.
+    Rect GetRect() const;
+
+    // The pivot relative to the anchors' reference point in the parent's rectangle; reads and
+    // writes the transform's local x and y.
+    Vector2 AnchoredPosition() const;
+    void SetAnchoredPosition(const Vector2& position);
+
+    // Bottom left, top left, top right, bottom right.
+    std::array<Vector3, 4> GetLocalCorners() const;
+    std::array<Vector3, 4> GetWorldCorners() const;
+
+private:
+    Vector2 anchorMin_{0.5f, 0.5f};
+    Vector2 anchorMax_{0.5f, 0.5f};
+    Vector2 pivot_{0.5f, 0.5f};
+    Vector2 sizeDelta_{100.0f, 100.0f};
+};
+
+}  // namespace Platform
