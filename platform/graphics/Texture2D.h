@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/math/Color.h"
+
+namespace Platform {
+
+// A texture's size and pixels (row by row from the bottom, left to right). Headless: Apply()
+// has no graphics device to upload to and only records that the pixels were handed over.
+class Texture2D : public Object {
+public:
+    // A size below 1 is bad input: it is logged and taken as 1.
+    Texture2D(int width, int height, std::string name = {});
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // Outside the texture is misuse (std::out_of_range).
+    Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, const Color& color);
+    const std::vector<Color>& GetPixels() const { return pixels_; }
+    // Needs exactly Width() x Height() colours; otherwise logged and ignored.
+    bool SetPixels(const std::vector<Color>& pixels);
+    void Fill(const Color& color);
+
+    void Apply();
+    // Whether the pixels changed since the last Apply().
+    bool IsDirty() const { return dirty_; }
+
+private:
+    std::size_t Index(int x, int y) const;
+
+    int width_;
+    int height_;
+    std::vector<Color> pixels_;
+    bool dirty_ = true;
+};
+
+}  // namespace Platform
