@@ -1,0 +1,22 @@
+#pragma once
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/Routine.h"
+#include "platform/SceneObject.h"
+
+// Shows the objects of a list one after another, each for `_delay` seconds of game time.
+class SceneObjectSequence : public Platform::Component {
+public:
+    std::vector<Platform::Ref<Platform::SceneObject>> _gameObjects;
+    float _delay = 0.3f;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    Platform::Routine Sequence();
+    Platform::RoutineHandle routine_;
+};
