@@ -11,6 +11,10 @@
 #include "platform/Transform.h"
 #include "support/LogCapture.h"
 #include "support/TestRuntime.h"
+#include "support/MathExpect.h"
+
+using Testing::ExpectSameRotation;
+using Testing::ExpectVecNear;
 
 using Platform::Bounds;
 using Platform::Matrix4x4;
@@ -19,13 +23,6 @@ using Platform::Quaternion;
 using Platform::Vector2;
 using Platform::Vector3;
 
-namespace {
-void ExpectVecNear(const Vector3& a, const Vector3& b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol) << a << " vs " << b;
-    EXPECT_NEAR(a.y, b.y, tol) << a << " vs " << b;
-    EXPECT_NEAR(a.z, b.z, tol) << a << " vs " << b;
-}
-}  // namespace
 
 TEST(MathHelperScalar, RoundToPrecision) {
     struct Case {

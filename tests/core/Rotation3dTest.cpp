@@ -7,17 +7,14 @@
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 #include "support/TestRuntime.h"
+#include "support/MathExpect.h"
+
+using Testing::ExpectSameRotation;
+using Testing::ExpectVecNear;
 
 using Platform::Quaternion;
 using Platform::Vector3;
 
-namespace {
-void ExpectVecNear(const Vector3& a, const Vector3& b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol) << a << " vs " << b;
-    EXPECT_NEAR(a.y, b.y, tol) << a << " vs " << b;
-    EXPECT_NEAR(a.z, b.z, tol) << a << " vs " << b;
-}
-}  // namespace
 
 TEST(Rotation3d, IdentityAndQuarterTurn) {
     Rotation3d r(Quaternion::Identity());

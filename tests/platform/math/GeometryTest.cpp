@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/math/Math.h"
+#include "support/MathExpect.h"
+
+using Testing::ExpectSameRotation;
+using Testing::ExpectVecNear;
 
 using namespace Platform;
 
-namespace {
-void ExpectVecNear(const Vector3& a, const Vector3& b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol) << a << " vs " << b;
-    EXPECT_NEAR(a.y, b.y, tol) << a << " vs " << b;
-    EXPECT_NEAR(a.z, b.z, tol) << a << " vs " << b;
-}
-}  // namespace
 
 TEST(MathMatrix, TrsTransformsPointsAndVectors) {
     const Matrix4x4 m = Matrix4x4::TRS({1, 2, 3}, Quaternion::AngleAxis(90, Vector3::Up()), {2, 2, 2});

@@ -1,19 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/math/Math.h"
+#include "support/MathExpect.h"
+
+using Testing::ExpectSameRotation;
+using Testing::ExpectVecNear;
 
 using namespace Platform;
 
-namespace {
-void ExpectVecNear(const Vector3& a, const Vector3& b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol) << a << " vs " << b;
-    EXPECT_NEAR(a.y, b.y, tol) << a << " vs " << b;
-    EXPECT_NEAR(a.z, b.z, tol) << a << " vs " << b;
-}
-void ExpectSameRotation(const Quaternion& a, const Quaternion& b, float tolDeg = 1e-2f) {
-    EXPECT_LT(Quaternion::Angle(a, b), tolDeg) << a << " vs " << b;
-}
-}  // namespace
 
 TEST(MathQuaternion, AngleAxisTurnsClockwiseLookingAlongTheAxis) {
     ExpectVecNear(Quaternion::AngleAxis(90, Vector3::Up()) * Vector3::Right(), Vector3::Back());
