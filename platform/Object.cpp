@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "platform/Reset.h"
+#include "platform/reflection/Registry.h"
 
 namespace Platform {
 namespace {
@@ -44,7 +45,15 @@ std::string DemangledTypeName(const std::type_info& info, bool withNamespace) {
     return full.substr(cut);
 }
 
-std::string Object::TypeName() const { return DemangledTypeName(typeid(*this), false); }
+std::string Object::TypeName() const {
+    if (const TypeInfo* t = Registry::FindExact(typeid(*this))) return t->Name();
+    return DemangledTypeName(typeid(*this), false);
+}
+
+std::string Object::FullTypeName() const {
+    if (const TypeInfo* t = Registry::FindExact(typeid(*this))) return t->FullName();
+    return DemangledTypeName(typeid(*this), true);
+}
 
 std::string Object::ToString() const { return Name() + " (" + TypeName() + ")"; }
 

@@ -28,8 +28,11 @@ public:
     bool IsAlive() const { return life_->alive; }
     const std::shared_ptr<ObjectLife>& Life() const { return life_; }
 
-    // The type's short name (without namespaces).
+    // The type's short name (without namespaces): the registered name when the type is
+    // registered, else the C++ name.
     virtual std::string TypeName() const;
+    // The same with namespaces.
+    std::string FullTypeName() const;
     // "name (Type)".
     virtual std::string ToString() const;
 
