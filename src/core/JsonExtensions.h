@@ -13,6 +13,8 @@
 
 #include "platform/json/JsonNode.h"
 #include "platform/json/JsonWriter.h"
+#include "platform/reflection/Registry.h"
+#include "platform/text/Regional.h"
 
 namespace Extensions {
 
@@ -132,6 +134,14 @@ inline void WriteValue(Platform::JsonWriter& writer, std::string_view propertyNa
 }
 inline void WriteValue(Platform::JsonWriter& writer, std::string_view propertyName, const std::string& value) {
     WriteValue(writer, propertyName, std::string_view(value));
+}
+// An enumeration value as a string: its member's name, or its number for a value no member has.
+template <class E>
+    requires std::is_enum_v<E>
+void WriteValue(Platform::JsonWriter& writer, std::string_view propertyName, E value) {
+    auto number = static_cast<std::int64_t>(value);
+    const std::string* name = Platform::Registry::TypeOf<E>().EnumName(number);
+    WriteValue(writer, propertyName, name ? *name : Platform::Numbers::ToText(number));
 }
 // Any value: bool, double, 32-, 64-bit and unsigned 64-bit integers as such; anything else (a
 // float included) as the string of its text form. An empty value is misuse.
