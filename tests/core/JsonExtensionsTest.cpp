@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "core/JsonExtensions.h"
-#include "platform/io/Files.h"
-#include "platform/io/Paths.h"
+#include "platform/assets/Resources.h"
 #include "support/LogCapture.h"
 
 using namespace Extensions;
@@ -369,16 +368,16 @@ TEST(JsonExtensions, ToDebugListsKinds) {
 }
 
 TEST(JsonExtensions, LocalisationResourceLoads) {
-    auto text = Platform::Files::ReadAllText(
-        Platform::Files::Combine(Platform::Paths::AssetsPath(), "Resources/localisation.json"));
-    ASSERT_TRUE(text.has_value());
-    JsonRef root = LoadJson(*text);
+    Platform::TextResource* resource = Platform::Resources::LoadText("localisation");
+    ASSERT_NE(resource, nullptr);
+    JsonRef root = LoadJson(resource->Text());
     ASSERT_NE(root, nullptr);
     JsonRef list = JsonAtPath(root, "localisation.Languages.list");
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->IsString());
     EXPECT_EQ(list->GetString().rfind("EN|", 0), 0u) << list->GetString();
     EXPECT_TRUE(JsonAtPath(root, "localisation/Languages/list") == list);
+    EXPECT_EQ(TryGetString(JsonAtPath(root, "localisation.menu.play"), "FR"), "Jouer");
 }
 
 TEST(JsonExtensions, LoadJsonOfRejectedTextIsLoggedAndEmpty) {
