@@ -9,6 +9,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 #include "platform/reflection/Registry.h"
+#include "platform/reflection/Value.h"
 
 namespace Platform {
 namespace {
@@ -66,9 +67,18 @@ public:
             void* src = p.type->Ops().fromObject(const_cast<Component*>(p.source));
             void* dst = p.type->Ops().fromObject(p.copy);
             if (!src || !dst) continue;
-            for (const MemberInfo* f : p.type->Fields()) {
+            // Fields first, then stored properties, whose setters may look at the fields.
+            for (const MemberInfo* f : p.type->StoredMembers()) {
                 const TypeInfo& declaring = f->DeclaringType();
-                CopyValue(f->Type(), f->Address(p.type->CastTo(dst, declaring)), f->Address(p.type->CastTo(src, declaring)));
+                void* to = p.type->CastTo(dst, declaring);
+                void* from = p.type->CastTo(src, declaring);
+                if (f->IsField()) {
+                    CopyValue(f->Type(), f->Address(to), f->Address(from));
+                } else if (Value temp = Value::Default(f->Type())) {
+                    f->Read(from, temp.Address());
+                    if (f->Type().MayHoldReferences()) Remap(f->Type(), temp.Address());
+                    f->Write(to, temp.Address());
+                }
             }
         }
     }

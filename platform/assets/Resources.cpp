@@ -60,7 +60,7 @@ bool AssetStore::Report(const std::string& message, std::string* error) const {
 
 Transform* AssetStore::Holder() {
     if (!holder_) {
-        SceneObject* h = SceneObject::Create("[Templates]", rt_.KeptScene());
+        SceneObject* h = SceneObject::Create("[Templates]", rt_.AssetScene());
         h->SetActive(false);  // nothing below it ever runs
         holder_ = h;
     }
@@ -121,7 +121,7 @@ SceneObject* AssetStore::Template(const std::string& name, std::string* error) {
         return nullptr;
     }
     Transform* holder = Holder();
-    auto roots = AssetDocs::Build(*doc, rt_.KeptScene(), holder, resolvers);
+    auto roots = AssetDocs::Build(*doc, rt_.AssetScene(), holder, resolvers);
     if (roots.empty()) return nullptr;
     SceneObject* root = roots.front();
     root->SetActive(AssetDocs::RootActive(*doc, 0));

@@ -204,6 +204,7 @@ struct Access {
         m.get_ = std::move(get);
         m.set_ = std::move(set);
     }
+    static void SetStored(MemberInfo& m, bool stored) { m.stored_ = stored; }
     static void AddMethod(TypeInfo& info, std::string name, std::function<void(void*)> fn);
     static void SetCompact(TypeInfo& info) { info.compact_ = true; }
     static bool SetEnum(TypeInfo& info, const std::type_info& cpp, std::string_view names,
@@ -238,6 +239,7 @@ public:
 // Builds a type's description inside its registration block, one line per member:
 //   f.Field("_speed", &Foo::_speed);
 //   f.Property("_pSpeed", &Foo::Speed, &Foo::SetSpeed);   // getter const; setter optional
+//   f.StoredProperty("fov", &Cam::Fov, &Cam::SetFov);      // also kept in files and copies
 //   f.Method("Fire", &Foo::Fire);                           // void() members
 template <class T>
 class TypeBuilder {
@@ -277,27 +279,26 @@ public:
     }
     template <class R, class C, class P, class C2>
     TypeBuilder& Property(std::string name, R (C::*get)() const, void (C2::*set)(P)) {
-        using V = std::remove_cvref_t<R>;
-        static_assert(std::is_same_v<std::remove_cvref_t<P>, V>, "getter and setter must agree on the type");
-        CheckCovered<V>();
-        auto& m = detail::Access::AddMember(info_, MemberInfo::Kind::Property, std::move(name), Registry::TypeOf<V>());
-        detail::Access::SetAccessors(
-            m, [get](const void* self, void* out) { *static_cast<V*>(out) = (static_cast<const T*>(self)->*get)(); },
-            [set](void* self, const void* in) { (static_cast<T*>(self)->*set)(*static_cast<const V*>(in)); });
-        return *this;
+        return MemberProperty(std::move(name), get, set, false);
     }
     // Callables: get(const T&) -> V, set(T&, V).
     template <class G, class S>
         requires std::is_invocable_v<G, const T&> &&
                  std::is_invocable_v<S, T&, const std::remove_cvref_t<std::invoke_result_t<G, const T&>>&>
     TypeBuilder& Property(std::string name, G get, S set) {
-        using V = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
-        CheckCovered<V>();
-        auto& m = detail::Access::AddMember(info_, MemberInfo::Kind::Property, std::move(name), Registry::TypeOf<V>());
-        detail::Access::SetAccessors(
-            m, [get](const void* self, void* out) { *static_cast<V*>(out) = get(*static_cast<const T*>(self)); },
-            [set](void* self, const void* in) { set(*static_cast<T*>(self), *static_cast<const V*>(in)); });
-        return *this;
+        return CallableProperty(std::move(name), std::move(get), std::move(set), false);
+    }
+    // A property that files and copies carry like a field: for state an engine type keeps
+    // behind accessors. Set through its setter, after the fields.
+    template <class R, class C, class P, class C2>
+    TypeBuilder& StoredProperty(std::string name, R (C::*get)() const, void (C2::*set)(P)) {
+        return MemberProperty(std::move(name), get, set, true);
+    }
+    template <class G, class S>
+        requires std::is_invocable_v<G, const T&> &&
+                 std::is_invocable_v<S, T&, const std::remove_cvref_t<std::invoke_result_t<G, const T&>>&>
+    TypeBuilder& StoredProperty(std::string name, G get, S set) {
+        return CallableProperty(std::move(name), std::move(get), std::move(set), true);
     }
 
     template <class C>
@@ -320,6 +321,29 @@ public:
     }
 
 private:
+    template <class R, class C, class P, class C2>
+    TypeBuilder& MemberProperty(std::string name, R (C::*get)() const, void (C2::*set)(P), bool stored) {
+        using V = std::remove_cvref_t<R>;
+        static_assert(std::is_same_v<std::remove_cvref_t<P>, V>, "getter and setter must agree on the type");
+        CheckCovered<V>();
+        auto& m = detail::Access::AddMember(info_, MemberInfo::Kind::Property, std::move(name), Registry::TypeOf<V>());
+        detail::Access::SetAccessors(
+            m, [get](const void* self, void* out) { *static_cast<V*>(out) = (static_cast<const T*>(self)->*get)(); },
+            [set](void* self, const void* in) { (static_cast<T*>(self)->*set)(*static_cast<const V*>(in)); });
+        detail::Access::SetStored(m, stored);
+        return *this;
+    }
+    template <class G, class S>
+    TypeBuilder& CallableProperty(std::string name, G get, S set, bool stored) {
+        using V = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
+        CheckCovered<V>();
+        auto& m = detail::Access::AddMember(info_, MemberInfo::Kind::Property, std::move(name), Registry::TypeOf<V>());
+        detail::Access::SetAccessors(
+            m, [get](const void* self, void* out) { *static_cast<V*>(out) = get(*static_cast<const T*>(self)); },
+            [set](void* self, const void* in) { set(*static_cast<T*>(self), *static_cast<const V*>(in)); });
+        detail::Access::SetStored(m, stored);
+        return *this;
+    }
     template <class V>
     static void CheckCovered() {
         static_assert(!detail::IsClassType<V>(), "hold engine objects and interfaces through Ref<T>");

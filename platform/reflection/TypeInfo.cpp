@@ -125,6 +125,13 @@ std::vector<const MemberInfo*> TypeInfo::Properties() const {
     return out;
 }
 
+std::vector<const MemberInfo*> TypeInfo::StoredMembers() const {
+    std::vector<const MemberInfo*> out = Fields();
+    for (const MemberInfo* p : Properties())
+        if (p->IsStored()) out.push_back(p);
+    return out;
+}
+
 const MemberInfo* TypeInfo::FindField(std::string_view name) const {
     for (const TypeInfo* t : ChainFromTop(this))
         if (const MemberInfo* m = FindIn(t->fields_, name)) return m;

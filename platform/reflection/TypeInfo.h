@@ -82,6 +82,8 @@ public:
     bool IsProperty() const { return kind_ == Kind::Property; }
     bool CanRead() const { return IsField() || static_cast<bool>(get_); }
     bool CanWrite() const { return IsField() || static_cast<bool>(set_); }
+    // Kept in scene files and copied by instantiation: every field, and stored properties.
+    bool IsStored() const { return IsField() || (stored_ && get_ && set_); }
 
     // On a target value (a view of an object or record of the declaring type or one derived
     // from it). A field reads as a view into the target; a property as a new value.
@@ -106,6 +108,7 @@ private:
     const TypeInfo* type_ = nullptr;
     const TypeInfo* declaring_ = nullptr;
     Kind kind_ = Kind::Field;
+    bool stored_ = false;
     std::function<void*(void*)> address_;
     std::function<void(const void*, void*)> get_;
     std::function<void(void*, const void*)> set_;
@@ -187,6 +190,8 @@ public:
     // Fields including those of the bases, topmost base first.
     std::vector<const MemberInfo*> Fields() const;
     std::vector<const MemberInfo*> Properties() const;
+    // What files and copies carry: the fields, then the stored properties, topmost base first.
+    std::vector<const MemberInfo*> StoredMembers() const;
     // By name: the bases are searched first, from the topmost down, each looking at what it
     // declares; so a name shadowed in a derived type finds the base's member.
     const MemberInfo* FindField(std::string_view name) const;

@@ -12,6 +12,7 @@
 #include "platform/Transform.h"
 #include "platform/assets/DataAsset.h"
 #include "platform/reflection/Registry.h"
+#include "platform/reflection/Value.h"
 
 namespace Platform::AssetDocs {
 namespace {
@@ -83,6 +84,7 @@ public:
     bool ReadValue(const TypeInfo& t, const Json& j, void* dst, std::string& sub, std::string& problem);
     bool CheckComponentFields(ComponentNode& c, const std::string& where, bool build);
     bool ReadAssetFields(void* target, bool build);
+    bool ReadMembers(const TypeInfo& type, const Json& fields, void* self, const std::string& where, bool build);
 
 private:
     bool Fail(const std::string& where, const std::string& what) {
@@ -215,16 +217,7 @@ bool Reader::ReadAsset(const Json& j) {
 
 bool Reader::ReadAssetFields(void* target, bool build) {
     if (!doc_.assetFields) return true;
-    const std::string where = "asset " + doc_.assetType->FullName();
-    for (const auto& [key, value] : doc_.assetFields->items()) {
-        const MemberInfo* f = doc_.assetType->FindField(key);
-        if (!f) return Fail(where, "unknown field \"" + key + "\"");
-        void* dst = build ? f->Address(doc_.assetType->CastTo(target, f->DeclaringType())) : nullptr;
-        std::string sub, problem;
-        if (!ReadValue(f->Type(), value, dst, sub, problem))
-            return Fail(where + ", field \"" + key + sub + "\"", problem);
-    }
-    return true;
+    return ReadMembers(*doc_.assetType, *doc_.assetFields, target, "asset " + doc_.assetType->FullName(), build);
 }
 
 bool Reader::ReadBundle(const Json& j) {
@@ -386,14 +379,39 @@ bool Reader::CheckAllFields(std::vector<ObjectNode>& nodes) {
 
 bool Reader::CheckComponentFields(ComponentNode& c, const std::string& where, bool build) {
     if (!c.fields) return true;
-    void* self = build ? c.type->Ops().fromObject(c.made) : nullptr;
-    for (const auto& [key, value] : c.fields->items()) {
-        const MemberInfo* f = c.type->FindField(key);
-        if (!f) return Fail(where, "unknown field \"" + key + "\"");
-        void* dst = build ? f->Address(c.type->CastTo(self, f->DeclaringType())) : nullptr;
-        std::string sub, problem;
-        if (!ReadValue(f->Type(), value, dst, sub, problem))
-            return Fail(where + ", field \"" + key + sub + "\"", problem);
+    return ReadMembers(*c.type, *c.fields, build ? c.type->Ops().fromObject(c.made) : nullptr, where, build);
+}
+
+const MemberInfo* StoredMember(const TypeInfo& type, const std::string& name) {
+    if (const MemberInfo* f = type.FindField(name)) return f;
+    const MemberInfo* p = type.FindProperty(name);
+    return p && p->IsStored() ? p : nullptr;
+}
+
+bool Reader::ReadMembers(const TypeInfo& type, const Json& fields, void* self, const std::string& where, bool build) {
+    // Fields first, then stored properties, whose setters may look at the fields.
+    for (int pass = 0; pass < (build ? 2 : 1); ++pass) {
+        for (const auto& [key, value] : fields.items()) {
+            const MemberInfo* f = StoredMember(type, key);
+            if (!f) return Fail(where, "unknown field \"" + key + "\"");
+            if (build && f->IsField() != (pass == 0)) continue;
+            std::string sub, problem;
+            if (!build) {
+                if (!ReadValue(f->Type(), value, nullptr, sub, problem))
+                    return Fail(where + ", field \"" + key + sub + "\"", problem);
+                continue;
+            }
+            void* declaring = type.CastTo(self, f->DeclaringType());
+            if (f->IsField()) {
+                if (!ReadValue(f->Type(), value, f->Address(declaring), sub, problem))
+                    return Fail(where + ", field \"" + key + sub + "\"", problem);
+                continue;
+            }
+            Value temp = Value::Default(f->Type());
+            if (!temp || !ReadValue(f->Type(), value, temp.Address(), sub, problem))
+                return Fail(where + ", field \"" + key + sub + "\"", problem);
+            f->Write(declaring, temp.Address());
+        }
     }
     return true;
 }
@@ -799,8 +817,15 @@ public:
 
     Json Fields(const TypeInfo& type, void* self) {
         Json fields = Json::object();
-        for (const MemberInfo* f : type.Fields())
-            fields[f->Name()] = Value(f->Type(), f->Address(type.CastTo(self, f->DeclaringType())));
+        for (const MemberInfo* f : type.StoredMembers()) {
+            void* declaring = type.CastTo(self, f->DeclaringType());
+            if (f->IsField()) {
+                fields[f->Name()] = Value(f->Type(), f->Address(declaring));
+            } else if (Platform::Value temp = Platform::Value::Default(f->Type())) {
+                f->Read(declaring, temp.Address());
+                fields[f->Name()] = Value(f->Type(), temp.Address());
+            }
+        }
         return fields;
     }
 

@@ -94,7 +94,8 @@ public:
 class Secretive : public Platform::Component {
     PLATFORM_REFLECT(Secretive, Platform::Component, f.Field("_hidden", &Secretive::_hidden);
                      f.Property("_pValue", &Secretive::_pValue, &Secretive::_pValue);
-                     f.Property("_pTwice", &Secretive::Twice); f.Method("Poke", &Secretive::Poke));
+                     f.Property("_pTwice", &Secretive::Twice); f.Method("Poke", &Secretive::Poke);
+                     f.StoredProperty("level", &Secretive::Level, &Secretive::SetLevel));
 
 public:
     float _pValue() const { return value_; }
@@ -104,6 +105,12 @@ public:
     }
     int Twice() const { return _hidden * 2; }
     int Hidden() const { return _hidden; }
+    int Level() const { return level_; }
+    void SetLevel(int level) {
+        level_ = level;
+        hiddenWhenLevelSet = _hidden;
+    }
+    int hiddenWhenLevelSet = -1;
     int pokes = 0;
     int writes = 0;
 
@@ -111,6 +118,7 @@ private:
     void Poke() { ++pokes; }
     int _hidden = 7;
     float value_ = 0;
+    int level_ = 0;
 };
 
 class Settings : public Platform::DataAsset {

@@ -6,6 +6,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/assets/DataLayerTestTypes.h"
 #include "platform/assets/TempAssets.h"
+#include "platform/reflection/Value.h"
 #include "support/LogCapture.h"
 #include "support/TestRuntime.h"
 
@@ -162,6 +163,21 @@ TEST(InstantiatePlacement, LocalWorldAndGivenPlacements) {
     SceneObject* loose = Instantiate(inner);
     EXPECT_EQ(loose->ParentObject(), nullptr);
     EXPECT_EQ(loose->GetTransform()->Position(), Vector3(10, 0, 0));
+}
+
+TEST(Instantiate, StoredPropertiesAreCopiedAfterTheFieldsAndPlainOnesAreNot) {
+    SceneObject* o = SceneObject::Create("O");
+    auto* s = o->AddComponent<Secretive>();
+    s->SetLevel(4);
+    Registry::TypeOf<Secretive>().FindField("_hidden")->Set(*s, Value::Of(8));
+    s->_pValue(2.5f);
+    auto* copy = Instantiate(s);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Hidden(), 8);
+    EXPECT_EQ(copy->Level(), 4);
+    EXPECT_EQ(copy->hiddenWhenLevelSet, 8);
+    EXPECT_EQ(copy->writes, 0);  // a plain property is not copied
+    EXPECT_EQ(copy->_pValue(), 0.0f);
 }
 
 TEST(InstantiateFailures, NoneUnregisteredAndComponentForms) {

@@ -119,6 +119,7 @@ TEST_F(SceneFiles_, RoundTripKeepsEveryFieldAndInnerReference) {
     SceneObject* station = SceneObject::Create("Station", built);
 
     auto* p1 = train->AddComponent<Probe>();
+    station->AddComponent<Secretive>()->SetLevel(12);
     train->AddComponent<Tracer>()->label = "train";
     auto* p2 = carriage->AddComponent<Probe>();
     p2->SetEnabled(false);
@@ -177,6 +178,7 @@ TEST_F(SceneFiles_, RoundTripKeepsEveryFieldAndInnerReference) {
     ASSERT_TRUE(q2->note.has_value());
     EXPECT_EQ(*q2->note, "");
     EXPECT_EQ(Tracer::Trace(), (std::vector<std::string>{"train:create", "train:enable"}));
+    EXPECT_EQ(loaded->RootObjects()[1]->GetComponent<Secretive>()->Level(), 12);
 }
 
 TEST_F(SceneFiles_, ReferencesOutsideWhatIsWrittenBecomeNullWithAWarning) {
