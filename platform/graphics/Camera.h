@@ -6,6 +6,7 @@
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Plane.h"
 #include "platform/math/Vector3.h"
+#include "platform/reflection/Registry.h"
 
 namespace Platform {
 
@@ -13,7 +14,13 @@ namespace Platform {
 // Viewport points run from (0, 0) at the bottom left to (1, 1) at the top right; screen points
 // are the same in pixels. The z of both is the depth in world units along the camera's forward.
 class Camera : public Component {
-public:
+    PLATFORM_REFLECT(Camera, Component,
+        f.Field("fieldOfView", &Camera::fieldOfView_);
+        f.Field("nearClipPlane", &Camera::near_);
+        f.Field("farClipPlane", &Camera::far_);
+        f.Field("orthographic", &Camera::orthographic_);
+        f.Field("orthographicSize", &Camera::orthographicSize_));
+
     // Vertical field of view in degrees (perspective).
     float FieldOfView() const { return fieldOfView_; }
     void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }

@@ -8,7 +8,10 @@ namespace Platform {
 
 // A line through its points, in world space or in the object's own space.
 class LineRenderer : public Renderer {
-public:
+    PLATFORM_REFLECT(LineRenderer, Renderer,
+        f.Field("positions", &LineRenderer::positions_);
+        f.Field("useWorldSpace", &LineRenderer::useWorldSpace_));
+
     int PositionCount() const { return static_cast<int>(positions_.size()); }
     // Added points are at the origin; a negative count is taken as 0.
     void SetPositionCount(int count);

@@ -4,12 +4,14 @@
 #include "platform/Component.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/Mesh.h"
+#include "platform/reflection/Registry.h"
 
 namespace Platform {
 
 // Base of the components that draw: one material per submesh.
 class Renderer : public Component {
-public:
+    PLATFORM_REFLECT(Renderer, Component, f.Field("sharedMaterials", &Renderer::materials_));
+
     // Destroyed materials read as none.
     std::vector<Material*> SharedMaterials() const {
         std::vector<Material*> out;
@@ -29,11 +31,14 @@ private:
 };
 
 // Draws the mesh of the object's mesh filter.
-class MeshRenderer : public Renderer {};
+class MeshRenderer : public Renderer {
+    PLATFORM_REFLECT(MeshRenderer, Renderer, );
+};
 
 // Draws its own mesh, deformed by bones in a full renderer; headless it holds the mesh only.
 class SkinnedMeshRenderer : public Renderer {
-public:
+    PLATFORM_REFLECT(SkinnedMeshRenderer, Renderer, f.Field("sharedMesh", &SkinnedMeshRenderer::mesh_));
+
     Mesh* SharedMesh() const { return mesh_.Get(); }
     void SetSharedMesh(Mesh* mesh) { mesh_.Reset(mesh); }
 

@@ -2,6 +2,7 @@
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/graphics/Camera.h"
+#include "platform/reflection/Registry.h"
 
 namespace Platform {
 
@@ -9,7 +10,10 @@ class SceneObject;
 
 // The root of drawn UI: straight onto the screen, in front of a camera, or in the world.
 class Canvas : public Component {
-public:
+    PLATFORM_REFLECT(Canvas, Component,
+        f.Field("renderMode", &Canvas::renderMode_);
+        f.Field("worldCamera", &Canvas::camera_));
+
     enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
     RenderMode GetRenderMode() const { return renderMode_; }

@@ -5,6 +5,7 @@
 #include "platform/math/Rect.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
+#include "platform/reflection/Registry.h"
 
 namespace Platform {
 
@@ -12,7 +13,12 @@ namespace Platform {
 // pivot sits at the transform's position. The size follows the anchors: with a rectangle above,
 // it is the anchored share of the parent's size plus the size delta; without one, the size delta.
 class RectTransform : public Component {
-public:
+    PLATFORM_REFLECT(RectTransform, Component,
+        f.Field("anchorMin", &RectTransform::anchorMin_);
+        f.Field("anchorMax", &RectTransform::anchorMax_);
+        f.Field("pivot", &RectTransform::pivot_);
+        f.Field("sizeDelta", &RectTransform::sizeDelta_));
+
     const Vector2& AnchorMin() const { return anchorMin_; }
     void SetAnchorMin(const Vector2& v) { anchorMin_ = v; }
     const Vector2& AnchorMax() const { return anchorMax_; }

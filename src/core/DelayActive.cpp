@@ -2,6 +2,12 @@
 
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/reflection/Registry.h"
+
+PLATFORM_REGISTER(DelayActive, Platform::Component,
+    f.Field("_delaySec", &Self::_delaySec);
+    f.Field("_childToActivate", &Self::_childToActivate);
+    f.Method("StartDelay", &Self::StartDelay));
 
 void DelayActive::StartDelay() {
     Platform::Log::Info("Delay Active: StartDelay()", this);

@@ -4,6 +4,11 @@
 
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "platform/reflection/Registry.h"
+
+PLATFORM_REGISTER(RotateAroundCenterOrigin, Platform::Component,
+    f.Field("RotateSpeed", &Self::RotateSpeed);
+    f.Field("Radius", &Self::Radius));
 
 void RotateAroundCenterOrigin::OnFirstFrame() {
     Component::OnFirstFrame();

@@ -2,6 +2,9 @@
 
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "platform/reflection/Registry.h"
+
+PLATFORM_REGISTER(RotateY, Platform::Component, );
 
 void RotateY::OnFrame() {
     Component::OnFrame();

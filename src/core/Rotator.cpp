@@ -2,6 +2,12 @@
 
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "platform/reflection/Registry.h"
+
+PLATFORM_REGISTER(Rotator, Platform::Component,
+    f.Field("_rotateAround", &Self::_rotateAround);
+    f.Field("_rotateSpeed", &Self::_rotateSpeed);
+    f.Field("_local", &Self::_local));
 
 void Rotator::Setup(const Platform::Vector3& rotateAround, float rotateSpeed, bool local) {
     _rotateAround = rotateAround;

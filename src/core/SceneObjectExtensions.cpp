@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/MathHelper.h"
+#include "platform/DelayedCalls.h"
 #include "platform/Runtime.h"
 #include "platform/Time.h"
 #include "platform/device/Device.h"
@@ -266,6 +267,18 @@ bool IsInfrontOf(const Transform& targ, const Transform& other, float distanceOf
 }
 
 // ---------------------------------------------------------------- timed calls
+
+void Invoke(Component& mb, std::string_view method, float time) { Platform::Invoke(mb, method, time); }
+
+void InvokeRepeating(Component& mb, std::string_view method, float time, float repeatRate) {
+    Platform::InvokeRepeating(mb, method, time, repeatRate);
+}
+
+void InvokeRepeating(Component& mb, std::string_view method, float interval) {
+    Platform::InvokeRepeating(mb, method, interval, interval);
+}
+
+void CancelInvoke(Component& mb, std::string_view method) { Platform::CancelInvoke(mb, method); }
 
 Platform::RoutineHandle Invoke_TimeScaleIndependent(Component& mb, DInvokedFunction method, float time) {
     return Platform::StartRoutine(mb, _Invoke_TimeScaleIndependent(std::move(method), time));

@@ -12,6 +12,8 @@
 #include "platform/Routine.h"
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
+#include "platform/assets/Instantiate.h"
+#include "platform/assets/Resources.h"
 #include "platform/math/Bounds.h"
 #include "platform/math/Color.h"
 #include "platform/math/Matrix4x4.h"
@@ -19,6 +21,7 @@
 #include "platform/math/Rect.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
+#include "platform/reflection/Registry.h"
 
 namespace Platform {
 class Camera;
@@ -46,6 +49,30 @@ T* EnsureComponent(Platform::SceneObject& obj, const std::function<void(T*)>& on
 template <class T>
 T* EnsureComponent(Platform::Component& bhv, const std::function<void(T*)>& onNewComponent = nullptr) {
     return EnsureComponent<T>(*bhv.GetSceneObject(), onNewComponent);
+}
+
+// A copy of the template and the copy's T. Without a T the copy stays in the scene, an error
+// is logged and the result is none.
+template <class T>
+T* Instantiate(const Platform::SceneObject* templateObject) {
+    Platform::SceneObject* clone = Platform::Instantiate(templateObject);
+    if (!clone) return nullptr;
+    T* component = clone->GetComponent<T>();
+    if (!component)
+        Platform::Log::Error("Object \"" + clone->Name() + "\" does not have component \"" +
+                                 Platform::Registry::TypeOf<T>().FullName() + "\" attached",
+                             clone);
+    return component;
+}
+// The same with the template of that name among the resources; none, logged, when there is none.
+template <class T>
+T* Instantiate(std::string_view templateName) {
+    const Platform::SceneObject* templateObject = Platform::Resources::LoadTemplate(templateName);
+    if (!templateObject) {
+        Platform::Log::Error("Couldn't load prefab \"" + std::string(templateName) + "\" from resources");
+        return nullptr;
+    }
+    return Instantiate<T>(templateObject);
 }
 
 // Destroys the object (at the end of the frame while playing, else at once) and empties the
@@ -123,6 +150,14 @@ Platform::Bounds WorldToScreenBounds(const Platform::Camera& cam, const Platform
 bool IsInfrontOf(const Platform::Transform& targ, const Platform::Transform& other, float distanceOffset = 0.0f);
 
 // ---- Timed calls ----
+// The by-name calls take the name of a method registered for the component's type in the
+// field registry; only the name travels, so CancelInvoke of that name cancels them.
+
+void Invoke(Platform::Component& mb, std::string_view method, float time);
+void InvokeRepeating(Platform::Component& mb, std::string_view method, float time, float repeatRate);
+void InvokeRepeating(Platform::Component& mb, std::string_view method, float interval);
+void CancelInvoke(Platform::Component& mb, std::string_view method);
+
 // Calls `method` once `time` real seconds have passed (at once for 0 or less), whatever the
 // time scale; it never comes when the component's object is deactivated or destroyed first.
 Platform::RoutineHandle Invoke_TimeScaleIndependent(Platform::Component& mb, DInvokedFunction method, float time);

@@ -1,6 +1,11 @@
 #include "core/SceneObjectSequence.h"
 
 #include <algorithm>
+#include "platform/reflection/Registry.h"
+
+PLATFORM_REGISTER(SceneObjectSequence, Platform::Component,
+    f.Field("_gameObjects", &Self::_gameObjects);
+    f.Field("_delay", &Self::_delay));
 
 void SceneObjectSequence::OnEnable() {
     Component::OnEnable();

@@ -4,8 +4,24 @@
 
 #include "core/MathHelper.h"
 #include "platform/Time.h"
+#include "platform/reflection/Registry.h"
 
 using VeltoEngine::EUpdateType;
+
+PLATFORM_REGISTER_ENUM(VeltoEngine::EUpdateType, UPDATE, FIXED_UPDATE, LATE_UPDATE, MANUAL);
+PLATFORM_REGISTER_ENUM(SmoothedTransform::ESmoothingType, IGNORE, NO_SMOOTH, EXP, LAMBDA);
+PLATFORM_REGISTER(SmoothedTransform::SmoothingSpec, void,
+    f.Field("_type", &Self::_type);
+    f.Field("_param", &Self::_param));
+PLATFORM_REGISTER(SmoothedTransform, Platform::Component,
+    f.Field("_targetTransform", &Self::_targetTransform);
+    f.Field("_updateType", &Self::_updateType);
+    f.Field("_smoothingSpecPosX", &Self::_smoothingSpecPosX);
+    f.Field("_smoothingSpecPosY", &Self::_smoothingSpecPosY);
+    f.Field("_smoothingSpecPosZ", &Self::_smoothingSpecPosZ);
+    f.Field("_smoothingSpecRotX", &Self::_smoothingSpecRotX);
+    f.Field("_smoothingSpecRotY", &Self::_smoothingSpecRotY);
+    f.Field("_smoothingSpecRotZ", &Self::_smoothingSpecRotZ));
 
 float SmoothedTransform::SmoothLinear(float current, float target, ESmoothingType type, float param, float dt) {
     switch (type) {

@@ -4,6 +4,14 @@
 #include <vector>
 
 #include "platform/SceneObject.h"
+#include "platform/reflection/Registry.h"
+
+PLATFORM_REGISTER(TrailRenderLocalSpace, Platform::Component,
+    f.Field("objToFollow", &Self::objToFollow);
+    f.Field("myLine", &Self::myLine);
+    f.Field("distIncrement", &Self::distIncrement);
+    f.Field("limitTrailLength", &Self::limitTrailLength);
+    f.Field("maxPositions", &Self::maxPositions));
 
 void TrailRenderLocalSpace::OnFirstFrame() {
     Component::OnFirstFrame();

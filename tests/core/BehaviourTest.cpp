@@ -15,6 +15,8 @@
 #include "core/TrailRenderLocalSpace.h"
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"
+#include "platform/assets/Instantiate.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/Transform.h"
 #include "platform/graphics/LineRenderer.h"
 #include "platform/math/Quaternion.h"
@@ -237,4 +239,75 @@ TEST(Behaviour, TurningComponents) {
     ExpectNear(world->GetTransform()->Rotation() * Vector3::Right(),
                parent->GetTransform()->Rotation() * (Quaternion::AngleAxis(90, Vector3::Up()) * Vector3::Right()));
     ExpectNear(local->GetTransform()->LocalRotation() * Vector3::Right(), {0, 0, -1});
+}
+
+TEST(Behaviour, TheSampleSceneTurnsAndStepsThroughItsSignal) {
+    Platform::Scene* scene =
+        Platform::SceneManager::LoadSceneFromFile(std::string(CARRIAGES_SOURCE_ASSETS) + "/Samples/Behaviours.scene.json");
+    ASSERT_NE(scene, nullptr);
+    SceneObject* turntable = RT().FindObjectByName("Turntable");
+    auto* sequence = RT().FindFirstObjectOfType<SceneObjectSequence>();
+    ASSERT_NE(turntable, nullptr);
+    ASSERT_NE(sequence, nullptr);
+    ASSERT_EQ(sequence->_gameObjects.size(), 3u);
+    EXPECT_FLOAT_EQ(sequence->_delay, 0.5f);
+    SceneObject* red = sequence->_gameObjects[0];
+    SceneObject* amber = sequence->_gameObjects[1];
+    EXPECT_EQ(red->Name(), "Red");
+    EXPECT_TRUE(red->ActiveSelf());
+    EXPECT_FALSE(amber->ActiveSelf());
+
+    RT().StepFrames(3, 0.25);  // 0.75 s at a quarter turn a second
+    EXPECT_NEAR(Quaternion::Angle(turntable->GetTransform()->Rotation(), Quaternion::Identity()), 67.5f, 1e-2f);
+    EXPECT_FALSE(red->ActiveSelf());
+    EXPECT_TRUE(amber->ActiveSelf());
+}
+
+TEST(Behaviour, CopiesKeepEveryRegisteredField) {
+    SceneObject* original = SceneObject::Create("original");
+    SceneObject* child = Child(original, "child");
+    auto* seq = original->AddComponent<SceneObjectSequence>();
+    seq->_delay = 2;
+    seq->_gameObjects = {child};
+    auto* around = original->AddComponent<RotateAroundCenterOrigin>();
+    around->RotateSpeed = 1;
+    around->Radius = 2;
+    original->AddComponent<RotateY>();
+    original->AddComponent<Rotator>()->Setup({1, 0, 0}, 3, true);
+    auto* delay = original->AddComponent<DelayActive>();
+    delay->_delaySec = 4;
+    delay->_childToActivate = child;
+    auto* line = original->AddComponent<Platform::LineRenderer>();
+    auto* trail = original->AddComponent<TrailRenderLocalSpace>();
+    trail->objToFollow = child->GetTransform();
+    trail->myLine = line;
+    trail->distIncrement = 5;
+    trail->limitTrailLength = true;
+    trail->maxPositions = 6;
+    auto* st = original->AddComponent<SmoothedTransform>();
+    st->_targetTransform = child->GetTransform();
+    st->_updateType = VeltoEngine::EUpdateType::LATE_UPDATE;
+    st->_smoothingSpecRotZ = {SmoothedTransform::ESmoothingType::LAMBDA, 7};
+
+    SceneObject* copy = Platform::Instantiate(original);
+    ASSERT_NE(copy, nullptr);
+    SceneObject* copiedChild = copy->GetTransform()->GetChild(0)->GetSceneObject();
+    auto* seq2 = copy->GetComponent<SceneObjectSequence>();
+    ASSERT_NE(seq2, nullptr);
+    EXPECT_EQ(seq2->_delay, 2);
+    EXPECT_EQ(seq2->_gameObjects.at(0).Get(), copiedChild);
+    EXPECT_EQ(copy->GetComponent<RotateAroundCenterOrigin>()->Radius, 2);
+    EXPECT_NE(copy->GetComponent<RotateY>(), nullptr);
+    EXPECT_EQ(copy->GetComponent<Rotator>()->_rotateAround, Vector3(1, 0, 0));
+    EXPECT_TRUE(copy->GetComponent<Rotator>()->_local);
+    EXPECT_EQ(copy->GetComponent<DelayActive>()->_delaySec, 4);
+    EXPECT_EQ(copy->GetComponent<DelayActive>()->_childToActivate.Get(), copiedChild);
+    auto* trail2 = copy->GetComponent<TrailRenderLocalSpace>();
+    EXPECT_EQ(trail2->myLine.Get(), copy->GetComponent<Platform::LineRenderer>());
+    EXPECT_EQ(trail2->maxPositions, 6);
+    EXPECT_TRUE(trail2->limitTrailLength);
+    auto* st2 = copy->GetComponent<SmoothedTransform>();
+    EXPECT_EQ(st2->_updateType, VeltoEngine::EUpdateType::LATE_UPDATE);
+    EXPECT_EQ(st2->_smoothingSpecRotZ, (SmoothedTransform::SmoothingSpec{SmoothedTransform::ESmoothingType::LAMBDA, 7}));
+    EXPECT_EQ(st2->_targetTransform.Get(), copiedChild->GetTransform());
 }

@@ -8,6 +8,8 @@
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
+#include "platform/assets/SceneFiles.h"
+#include "platform/assets/TempAssets.h"
 #include "platform/device/Device.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Graphics.h"
@@ -311,4 +313,32 @@ TEST_F(CameraExtensions, ScreenSpaceRectOnOverlayAndCameraCanvases) {
     EXPECT_NEAR(r.y, 180, 1e-3);
     EXPECT_NEAR(r.width, 80, 1e-3);
     EXPECT_NEAR(r.height, 40, 1e-3);
+}
+
+// ---------------------------------------------------------------- templates
+
+TEST(SceneObjectExtensions, InstantiateByTemplateAndByName) {
+    Testing::TempAssets assets;
+    SceneObject* original = SceneObject::Create("Spinner");
+    original->AddComponent<Camera>()->SetFieldOfView(30);
+    assets.Write("Resources/Spinner.template.json", Platform::SceneFiles::TemplateText(*original));
+
+    Camera* copy = Extensions::Instantiate<Camera>(original);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, original->GetComponent<Camera>());
+    EXPECT_EQ(copy->FieldOfView(), 30);
+
+    Camera* loaded = Extensions::Instantiate<Camera>("Spinner");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->FieldOfView(), 30);
+
+    Testing::LogCapture cap;
+    EXPECT_EQ(Extensions::Instantiate<Camera>("Nope"), nullptr);
+    EXPECT_TRUE(cap.HasExact(LogLevel::Error, "Couldn't load prefab \"Nope\" from resources"));
+
+    const std::size_t before = RT().LiveObjectCount();
+    EXPECT_EQ(Extensions::Instantiate<Platform::MeshFilter>("Spinner"), nullptr);
+    EXPECT_TRUE(cap.HasExact(LogLevel::Error,
+                             "Object \"Spinner(Clone)\" does not have component \"Platform::MeshFilter\" attached"));
+    EXPECT_EQ(RT().LiveObjectCount(), before + 1);  // the copy stays
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "core/SceneObjectExtensions.h"
+#include "platform/DelayedCalls.h"
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
+#include "platform/reflection/Registry.h"
 #include "support/TestRuntime.h"
 
 using Platform::SceneObject;
@@ -12,7 +14,12 @@ using Testing::RT;
 namespace {
 constexpr double kStep = 0.02;  // the fixed step
 
-struct Host : Platform::Component {};
+struct Host : Platform::Component {
+    PLATFORM_REFLECT(Host, Platform::Component, f.Method("Tick", &Host::Tick); f.Method("Tock", &Host::Tock));
+    int ticks = 0, tocks = 0;
+    void Tick() { ++ticks; }
+    void Tock() { ++tocks; }
+};
 
 class TimedCalls : public testing::Test {
 protected:
@@ -81,4 +88,27 @@ TEST_F(TimedCalls, RealTimeIgnoresTheTimeScale) {
 
     Extensions::Invoke_TimeScaleIndependent(*host, Count(), 0.0f);
     EXPECT_EQ(calls, 2);
+}
+
+TEST_F(TimedCalls, ByNameOnceRepeatingAndCancelled) {
+    Extensions::Invoke(*host, "Tick", 0.5f);
+    RT().Step(0.25);
+    EXPECT_EQ(host->ticks, 0);
+    RT().Step(0.25);
+    EXPECT_EQ(host->ticks, 1);
+    RT().StepFrames(4, 0.25);
+    EXPECT_EQ(host->ticks, 1);
+
+    Extensions::InvokeRepeating(*host, "Tick", 0.5f, 0.25f);
+    Extensions::InvokeRepeating(*host, "Tock", 0.5f);
+    RT().StepFrames(4, 0.25);  // ticks at 0.5, 0.75 and 1 s; tocks at 0.5 and 1 s
+    EXPECT_EQ(host->ticks, 1 + 3);
+    EXPECT_EQ(host->tocks, 2);
+
+    Extensions::CancelInvoke(*host, "Tick");
+    EXPECT_FALSE(Platform::IsInvoking(*host, "Tick"));
+    EXPECT_TRUE(Platform::IsInvoking(*host, "Tock"));
+    RT().StepFrames(4, 0.25);
+    EXPECT_EQ(host->ticks, 4);
+    EXPECT_EQ(host->tocks, 4);
 }
