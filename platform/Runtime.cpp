@@ -34,6 +34,9 @@ Runtime::Runtime(std::unique_ptr<IClock> clock) : clock_(std::move(clock)) {
     keptScene_ = kept.get();
     scenes_.push_back(std::move(kept));
     activeScene_ = CreateScene("Untitled");
+    assetScene_ = std::make_unique<Scene>();
+    assetScene_->name_ = "Assets";
+    assetScene_->handle_ = nextSceneHandle_++;
 }
 
 Runtime::~Runtime() {
@@ -44,6 +47,8 @@ Runtime::~Runtime() {
             std::vector<SceneObject*> roots = scene->roots_;
             for (SceneObject* r : roots) DestroyObjectNow(r);
         }
+        std::vector<SceneObject*> assets = assetScene_->roots_;
+        for (SceneObject* r : assets) DestroyObjectNow(r);
     }
     CollectGarbage();
     objects_.clear();
@@ -139,16 +144,17 @@ void Runtime::RunFrame() {
 
 void Runtime::RunStarts() {
     // A first-frame hook may make components live; they start in this same pass.
+    // Two buffers swap so neither loses its capacity: a steady frame allocates nothing.
     while (!startQueue_.empty()) {
-        std::vector<Component*> batch;
-        batch.swap(startQueue_);
-        for (Component* c : batch) {
+        startBatch_.swap(startQueue_);
+        for (Component* c : startBatch_) {
             c->inStartQueue_ = false;
             if (!c->IsAlive() || c->started_ || c->liveIndex_ < 0) continue;
             c->started_ = true;
             SafeCall(c, "first frame", [c] { c->OnFirstFrame(); });
             if (c->liveIndex_ >= 0) AddToHookLists(c);
         }
+        startBatch_.clear();
     }
 }
 
@@ -164,11 +170,11 @@ void Runtime::AddStageHandler(FrameStage stage, std::function<void()> fn) {
 void Runtime::FinishFrame() {
     // Destruction hooks may ask for more deferred destruction: drain until quiet.
     while (!pendingDestroy_.empty()) {
-        std::vector<Ref<Object>> batch;
-        batch.swap(pendingDestroy_);
-        for (auto& ref : batch) {
+        destroyBatch_.swap(pendingDestroy_);
+        for (auto& ref : destroyBatch_) {
             if (Object* o = ref.Get()) Destroy(o, true);
         }
+        destroyBatch_.clear();
     }
     CompactLive();
     CollectGarbage();

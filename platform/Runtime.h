@@ -90,6 +90,9 @@ public:
     Scene* ActiveScene() const { return activeScene_; }
     void SetActiveScene(Scene* scene);
     Scene* KeptScene() const { return keptScene_; }
+    // Where loaded templates and other asset objects live: never listed with the loaded scenes,
+    // never searched by lookups, and its objects never run.
+    Scene* AssetScene() const { return assetScene_.get(); }
     Scene* CreateScene(const std::string& name, int buildIndex = -1);
     // Destroys every object of the scene at once and removes it.
     void UnloadScene(Scene* scene);
@@ -213,6 +216,7 @@ private:
     std::vector<std::unique_ptr<Scene>> unloadedScenes_;
     Scene* activeScene_ = nullptr;
     Scene* keptScene_ = nullptr;
+    std::unique_ptr<Scene> assetScene_;
     int nextSceneHandle_ = 1;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
@@ -221,8 +225,8 @@ private:
     std::vector<Component*> live_;        // every live component, for application events
     std::vector<Component*> hookLists_[4];  // live components by the per-frame hook they override
     std::size_t liveHoles_ = 0;
-    std::vector<Component*> startQueue_;
-    std::vector<Ref<Object>> pendingDestroy_;
+    std::vector<Component*> startQueue_, startBatch_;
+    std::vector<Ref<Object>> pendingDestroy_, destroyBatch_;
     std::vector<std::function<void()>> stageHandlers_[4];
 
     Event<Scene*, Scene*> activeSceneChanged_;
