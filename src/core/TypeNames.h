@@ -1,22 +1,21 @@
 #pragma once
 #include <string>
-#include <typeinfo>
 
-#include "platform/Object.h"
+#include "platform/reflection/Registry.h"
 
 namespace VeltoEngine::Detail {
 
-// The one place type names come from, so they can move to the field registry without
-// touching the singleton or the typed slots.
+// The one place type names come from: the field registry, which falls back to the C++ name
+// for a type that is not registered.
 template <class T>
 std::string ShortTypeName() {
-    return Platform::DemangledTypeName(typeid(T), false);
+    return Platform::Registry::TypeOf<T>().Name();
 }
 
 // Namespace and type joined by "::", as in "VeltoEngine::GlobalDownloadQueue".
 template <class T>
 std::string FullTypeName() {
-    return Platform::DemangledTypeName(typeid(T), true);
+    return Platform::Registry::TypeOf<T>().FullName();
 }
 
 }  // namespace VeltoEngine::Detail

@@ -1,12 +1,13 @@
 #include "core/VeltoMonoSingleton.h"
 
+#include "platform/assets/Instantiate.h"
+#include "platform/assets/Resources.h"
+
 namespace VeltoEngine::Detail {
 
-// The platform has no resource templates yet, so this road finds nothing and the lookup
-// goes on to creating a new object.
 Platform::SceneObject* InstantiateSingletonTemplate(const std::string& resourceName) {
-    (void)resourceName;
-    return nullptr;
+    Platform::SceneObject* original = Platform::Resources::LoadTemplate(resourceName);
+    return original ? Platform::Instantiate(original) : nullptr;
 }
 
 }  // namespace VeltoEngine::Detail

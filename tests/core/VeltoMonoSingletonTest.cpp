@@ -10,6 +10,9 @@
 #include "core/VeltoMonoSingleton.h"
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"
+#include "platform/io/Files.h"
+#include "platform/io/Paths.h"
+#include "platform/reflection/Registry.h"
 #include "support/LogCapture.h"
 #include "support/TestRuntime.h"
 
@@ -88,6 +91,8 @@ class FacadeService : public Platform::Component {};
 
 }  // namespace VeltoEngine
 
+PLATFORM_REGISTER(VeltoEngine::LookupProbe, Platform::Component);
+
 using VeltoEngine::EarlyReader;
 using VeltoEngine::FacadeService;
 using VeltoEngine::InitCounts;
@@ -163,6 +168,19 @@ INSTANTIATE_TEST_SUITE_P(
                       return probe;
                   },
                   "Holder"},
+        LookupRow{"TemplateAmongResourcesNamedByShortName",
+                  []() -> LookupProbe* {
+                      // The assets live in the test's own data folder, removed with it.
+                      const std::string assets = Platform::Files::Combine(Platform::Paths::PersistentDataPath(), "assets");
+                      Platform::Files::CreateDirectory(Platform::Files::Combine(assets, "Resources"));
+                      Platform::Files::WriteAllText(
+                          Platform::Files::Combine(assets, "Resources/LookupProbe.template.json"),
+                          R"({"format": "template", "root": {"name": "LookupProbe",
+                              "components": [{"type": "VeltoEngine::LookupProbe"}]}})");
+                      Platform::Paths::SetAssetsPath(assets);
+                      return nullptr;
+                  },
+                  "LookupProbe(Clone)"},
         LookupRow{"NothingInSceneCreatesObjectNamedByFullName", []() -> LookupProbe* { return nullptr; },
                   "VeltoEngine::LookupProbe"}),
     [](const testing::TestParamInfo<LookupRow>& info) { return std::string(info.param.name); });
