@@ -3,7 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/reflection/Registry.h"
 #include "platform/text/Regional.h"
+
+// Set in scene data.
+PLATFORM_REGISTER(FunctionOfX::FunctionSegment, void,
+    f.Field("_multiplier", &Self::_multiplier);
+    f.Field("_powerInt", &Self::_powerInt);
+    f.Field("_doUsePowerFloat", &Self::_doUsePowerFloat);
+    f.Field("_powerFloat", &Self::_powerFloat));
+PLATFORM_REGISTER(FunctionOfX, void,
+    f.Field("_segments", &Self::_segments);
+    f.Field("_functionDescriptionString", &Self::_functionDescriptionString));
 
 float FunctionOfX::Run(float forX) {
     returnValue = 0.0f;
