@@ -13,6 +13,8 @@ void RegisterPlatformTypes();  // BuiltinTypes.cpp
 }
 
 namespace {
+unsigned generation = 0;  // constant-initialised: safe during static initialisation
+
 // Filled at static initialisation and never reset: registrations cannot run again.
 struct Tables {
     std::unordered_map<std::type_index, TypeInfo*> byCpp;
@@ -35,6 +37,7 @@ std::unordered_map<std::type_index, const TypeInfo*>& DynamicCache() {
 }
 
 void AddToTables(TypeInfo& info, const std::type_info& cpp, const std::string& shortName, const std::string& fullName) {
+    ++generation;
     Tables& t = GetTables();
     t.byCpp[std::type_index(cpp)] = &info;
     t.byFull[fullName] = &info;
@@ -59,6 +62,8 @@ const bool builtinsAtStart = (detail::EnsureBuiltins(), true);
 }  // namespace
 
 namespace detail {
+
+unsigned RegistrationGeneration() { return generation; }
 
 const TypeInfo& RootType() {
     static TypeInfo root([] {
@@ -107,6 +112,7 @@ MemberInfo& Access::AddMember(TypeInfo& info, MemberInfo::Kind kind, std::string
     for (const MemberInfo& m : list)
         if (m.Name() == name)
             Log::Error("[Registry] " + info.fullName_ + " registers \"" + name + "\" twice; the first one is used");
+    ++generation;
     MemberInfo& m = list.emplace_back();
     m.name_ = std::move(name);
     m.type_ = &type;
@@ -116,6 +122,7 @@ MemberInfo& Access::AddMember(TypeInfo& info, MemberInfo::Kind kind, std::string
 }
 
 void Access::AddMethod(TypeInfo& info, std::string name, std::function<void(void*)> fn) {
+    ++generation;
     MethodInfo& m = info.methods_.emplace_back();
     m.name_ = std::move(name);
     m.declaring_ = &info;
@@ -235,7 +242,7 @@ bool Registry::Equal(const TypeInfo& type, const void* a, const void* b) {
             return true;
         }
         case TypeKind::Record: {
-            const auto fields = type.Fields();
+            const auto& fields = type.Fields();
             if (fields.empty()) return ops.equals ? ops.equals(a, b) : true;
             for (const MemberInfo* f : fields) {
                 const TypeInfo& declaring = f->DeclaringType();

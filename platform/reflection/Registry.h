@@ -94,6 +94,8 @@ const TypeInfo& SlotRef() {
 }
 
 const TypeInfo& RootType();
+// Grows with every registration, so lists worked out from registrations know to be remade.
+unsigned RegistrationGeneration();
 // Registers the platform's own types once; safe to call during registration.
 void EnsureBuiltins();
 

@@ -111,25 +111,20 @@ const MemberInfo* FindIn(const std::vector<MemberInfo>& list, std::string_view n
 }
 }  // namespace
 
-std::vector<const MemberInfo*> TypeInfo::Fields() const {
-    std::vector<const MemberInfo*> out;
-    for (const TypeInfo* t : ChainFromTop(this))
-        for (const MemberInfo& m : t->fields_) out.push_back(&m);
-    return out;
-}
-
-std::vector<const MemberInfo*> TypeInfo::Properties() const {
-    std::vector<const MemberInfo*> out;
-    for (const TypeInfo* t : ChainFromTop(this))
-        for (const MemberInfo& m : t->properties_) out.push_back(&m);
-    return out;
-}
-
-std::vector<const MemberInfo*> TypeInfo::StoredMembers() const {
-    std::vector<const MemberInfo*> out = Fields();
-    for (const MemberInfo* p : Properties())
-        if (p->IsStored()) out.push_back(p);
-    return out;
+const TypeInfo::MemberLists& TypeInfo::Members() const {
+    const unsigned generation = detail::RegistrationGeneration();
+    if (members_.generation == generation) return members_;
+    MemberLists lists;
+    lists.generation = generation;
+    for (const TypeInfo* t : ChainFromTop(this)) {
+        for (const MemberInfo& m : t->fields_) lists.fields.push_back(&m);
+        for (const MemberInfo& m : t->properties_) lists.properties.push_back(&m);
+    }
+    lists.stored = lists.fields;
+    for (const MemberInfo* p : lists.properties)
+        if (p->IsStored()) lists.stored.push_back(p);
+    members_ = std::move(lists);
+    return members_;
 }
 
 const MemberInfo* TypeInfo::FindField(std::string_view name) const {
@@ -192,6 +187,11 @@ Value TypeInfo::CreateList(std::size_t length) const {
 Object* TypeInfo::CreateObject() const { return ops_.create ? ops_.create() : nullptr; }
 
 bool TypeInfo::MayHoldReferences() const {
+    const unsigned generation = detail::RegistrationGeneration();
+    if (holdsRefsGeneration_ != generation) {
+        holdsRefsGeneration_ = generation;
+        holdsRefs_ = -1;
+    }
     if (holdsRefs_ >= 0) return holdsRefs_ == 1;
     bool holds = false;
     switch (kind_) {

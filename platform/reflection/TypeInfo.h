@@ -188,10 +188,10 @@ public:
     const std::vector<MemberInfo>& DeclaredProperties() const { return properties_; }
     const std::vector<MethodInfo>& DeclaredMethods() const { return methods_; }
     // Fields including those of the bases, topmost base first.
-    std::vector<const MemberInfo*> Fields() const;
-    std::vector<const MemberInfo*> Properties() const;
+    const std::vector<const MemberInfo*>& Fields() const { return Members().fields; }
+    const std::vector<const MemberInfo*>& Properties() const { return Members().properties; }
     // What files and copies carry: the fields, then the stored properties, topmost base first.
-    std::vector<const MemberInfo*> StoredMembers() const;
+    const std::vector<const MemberInfo*>& StoredMembers() const { return Members().stored; }
     // By name: the bases are searched first, from the topmost down, each looking at what it
     // declares; so a name shadowed in a derived type finds the base's member.
     const MemberInfo* FindField(std::string_view name) const;
@@ -235,6 +235,13 @@ private:
     friend class Registry;
     friend struct detail::Access;
 
+    // The member lists including the bases, made again after any registration.
+    struct MemberLists {
+        unsigned generation = ~0u;
+        std::vector<const MemberInfo*> fields, properties, stored;
+    };
+    const MemberLists& Members() const;
+
     TypeKind kind_;
     const std::type_info* cppType_;
     detail::TypeOps ops_;
@@ -246,6 +253,8 @@ private:
     bool registered_ = false;
     bool compact_ = false;
     mutable signed char holdsRefs_ = -1;
+    mutable unsigned holdsRefsGeneration_ = ~0u;
+    mutable MemberLists members_;
     std::vector<MemberInfo> fields_;
     std::vector<MemberInfo> properties_;
     std::vector<MethodInfo> methods_;

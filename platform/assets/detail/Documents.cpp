@@ -532,7 +532,7 @@ bool Reader::ReadRecord(const TypeInfo& t, const Json& j, void* dst, std::string
         return dst ? f->Address(t.CastTo(dst, f->DeclaringType())) : nullptr;
     };
     if (j.is_array() && t.IsCompact()) {
-        const auto fields = t.Fields();
+        const auto& fields = t.Fields();
         if (j.size() != fields.size()) {
             problem = "expected " + std::to_string(fields.size()) + " numbers for " + t.Name() + ", found " +
                       std::to_string(j.size());
@@ -860,7 +860,7 @@ public:
                 return v;
             }
             case TypeKind::Record: {
-                const auto fields = t.Fields();
+                const auto& fields = t.Fields();
                 if (t.IsCompact()) {
                     Json a = Json::array();
                     for (const MemberInfo* f : fields)
