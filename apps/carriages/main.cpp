@@ -12,6 +12,7 @@
 #include "platform/Runtime.h"
 #include "platform/Startup.h"
 #include "platform/Time.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -53,6 +54,20 @@ int main(int argc, char** argv) {
 
     Platform::Runtime runtime;  // fixed 1/60 s steps on its own clock
     Platform::Startup::RunBeforeFirstScene();
+
+    // The first scene of the build's list; a broken file ends the run with its error.
+    std::string firstError;
+    auto errorCb = Platform::Log::MessageReceived().Add(
+        [&firstError](const std::string& text, Platform::LogLevel level, const Platform::Object*) {
+            if (level == Platform::LogLevel::Error && firstError.empty()) firstError = text;
+        });
+    Platform::Scene* first = Platform::SceneManager::LoadScene(0);
+    Platform::Log::MessageReceived().Remove(errorCb);
+    if (!first) {
+        std::fprintf(stderr, "carriages: cannot load the first scene: %s\n",
+                     firstError.empty() ? "the build lists no scenes" : firstError.c_str());
+        return 1;
+    }
     if (!options.headless) {
         Platform::Log::Info("[carriages] no renderer is built yet; running headless");
     }
