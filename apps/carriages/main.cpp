@@ -75,10 +75,12 @@ int main(int argc, char** argv) {
     constexpr double kStep = 1.0 / 60.0;
     long frames = 0;
     while (runtime.IsRunning() && (options.frames < 0 || frames < options.frames)) {
-        if (gStop) runtime.Quit();
+        if (gStop) break;
         runtime.Step(kStep);
         ++frames;
     }
+    // Every run ends through the runtime's quit, so components see the application close.
+    runtime.Quit();
     // Quitting, like closing the app on a phone, saves what is pending.
     Platform::PlayerPrefs::Save();
     std::printf("carriages: frames=%ld simulated=%.3fs objects=%zu\n", frames,
