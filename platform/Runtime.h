@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -227,7 +228,8 @@ private:
     std::size_t liveHoles_ = 0;
     std::vector<Component*> startQueue_, startBatch_;
     std::vector<Ref<Object>> pendingDestroy_, destroyBatch_;
-    std::vector<std::function<void()>> stageHandlers_[4];
+    // A deque, so a handler that adds another while it runs is not moved under its own feet.
+    std::deque<std::function<void()>> stageHandlers_[4];
 
     Event<Scene*, Scene*> activeSceneChanged_;
     Event<Scene*> sceneUnloaded_;

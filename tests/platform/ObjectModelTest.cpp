@@ -389,3 +389,20 @@ TEST(SceneObjects, LayerOutsideRangeIsRefused) {
     }
     EXPECT_EQ(cap.Count(Platform::LogLevel::Error), 2u);
 }
+
+TEST(Stages, HandlerAddedByARunningHandlerIsSafeAndRunsInThatPass) {
+    auto& rt = RT();
+    int inner = 0, outer = 0;
+    rt.AddStageHandler(Platform::FrameStage::EndOfFrame, [&] {
+        ++outer;
+        // Many additions, so a growing list would have moved the running handler.
+        if (outer == 1)
+            for (int i = 0; i < 64; ++i) rt.AddStageHandler(Platform::FrameStage::EndOfFrame, [&] { ++inner; });
+    });
+    rt.Step(kFrame);
+    EXPECT_EQ(outer, 1);
+    EXPECT_EQ(inner, 64);  // they run in the same pass, after the one that added them
+    rt.Step(kFrame);
+    EXPECT_EQ(outer, 2);
+    EXPECT_EQ(inner, 128);
+}
