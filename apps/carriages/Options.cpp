@@ -39,8 +39,9 @@ std::string DefaultDataDir() {
 }
 
 std::string Usage() {
-    return "usage: carriages [--headless] [--frames N] [--data-dir DIR] [--assets DIR] [--seed S]\n"
+    return "usage: carriages [--headless] [--dev] [--frames N] [--data-dir DIR] [--assets DIR] [--seed S]\n"
            "  --headless      run without a window (the default when there is no display)\n"
+           "  --dev           development run: developer tools such as the debug menu are available\n"
            "  --frames N      run N frames at a fixed 1/60 s step, then exit (default: until quit)\n"
            "  --data-dir DIR  persistent-data folder (default $XDG_DATA_HOME/carriages or ~/.local/share/carriages)\n"
            "  --assets DIR    run from another copy of the assets folder\n"
@@ -63,6 +64,8 @@ ParseResult ParseOptions(int argc, char** argv, Options& out, std::string& error
         if (arg == "--help" || arg == "-h") return ParseResult::Help;
         if (arg == "--headless") {
             out.headless = true;
+        } else if (arg == "--dev") {
+            out.dev = true;
         } else if (arg == "--frames") {
             const char* v = value("--frames");
             if (!v) return ParseResult::Error;

@@ -6,6 +6,7 @@ namespace Carriages {
 
 struct Options {
     bool headless = true;
+    bool dev = false;
     long frames = -1;  // until quit
     std::string dataDir;
     std::string assetsDir;

@@ -13,6 +13,7 @@
 #include "platform/Startup.h"
 #include "platform/Time.h"
 #include "platform/assets/SceneManager.h"
+#include "platform/gui/Development.h"
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
 
     Platform::Random::InitState(options.seed);
+    if (options.dev) Platform::Development::SetDevelopmentBuild(true);
     if (!Platform::Files::CreateDirectory(options.dataDir)) {
         std::fprintf(stderr, "carriages: cannot create the data folder %s\n", options.dataDir.c_str());
         return 1;
