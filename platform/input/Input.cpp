@@ -75,6 +75,8 @@ InputSystem& System() { return Runtime::Get().Service<InputSystem>(); }
 
 }  // namespace
 
+void Input::Attach() { (void)System(); }
+
 int Input::TouchCount() { return static_cast<int>(System().touches.size()); }
 
 Touch Input::GetTouch(int index) {

@@ -22,6 +22,8 @@ enum class KeyCode { None, Escape, Return, Space, Backspace, Tab, UpArrow, DownA
 // gyroscope. A finger lifted (or cancelled) shows once more, in the frame after, as ended.
 class Input {
 public:
+    // Makes the runtime's input ready, so sampling starts with the next frame; reading does too.
+    static void Attach();
     static int TouchCount();
     // An index outside 0 to TouchCount() - 1 is logged and gives a default touch.
     static Touch GetTouch(int index);
