@@ -1,6 +1,7 @@
 #include "device/FidelityFacade.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "platform/Log.h"
@@ -21,7 +22,10 @@ void FidelityFacade::OnStartInitialising() {
 void FidelityFacade::DoInit() {
     using Platform::QualitySettings;
     _deviceAnalyser.CalculateScores();
-    _deviceScore = static_cast<int>(_deviceAnalyser._pOverallScore());
+    // Dropping the fraction; an absurd reading must not overflow the whole number.
+    const float overall = _deviceAnalyser._pOverallScore();
+    _deviceScore = overall >= static_cast<float>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                                   : static_cast<int>(overall);
     Platform::Log::Info(std::string(LOG_TAG) + "Device score: " + std::to_string(_deviceScore), this);
 
     const bool lowFidelity = _pIsLowFidelity();
