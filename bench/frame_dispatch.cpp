@@ -2,28 +2,12 @@
 // frame, and the cost of making and destroying objects.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Counting replacement of the global allocator; malloc and free pair up underneath.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 // Outside an anonymous namespace so the compiler cannot prove there are no other overrides
 // and turn the baseline's virtual calls into inlined increments.
@@ -55,13 +39,13 @@ void BM_RuntimeFrame(benchmark::State& state) {
     rt.TimeData().fixedDeltaTime = 0;  // no physics steps, so a frame is one frame-hook pass plus two empty passes
     for (int i = 0; i < kCount; ++i) Platform::SceneObject::Create("t")->AddComponent<Ticker>();
     rt.Step(1.0 / 60.0);
-    long before = gAllocations.load();
+    long before = Bench::Allocations();
     for (auto _ : state) {
         rt.Step(1.0 / 60.0);
         benchmark::ClobberMemory();
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(Bench::Allocations() - before) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 BENCHMARK(BM_RuntimeFrame);

@@ -2,9 +2,6 @@
 // once the pool is warm (there should be none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "core/PrefabPool.h"
@@ -12,20 +9,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 #include "platform/reflection/Registry.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Counting replacement of the global allocator; malloc and free pair up underneath.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 // A copy's component that takes part in the pool's callbacks, as coins and effects do.
 struct PooledCoin : Platform::Component, PrefabPool::IPoolCallbacks {
@@ -77,13 +61,13 @@ void BM_AllocateAndReturn(benchmark::State& state) {
     // batches as in the game: the runtime compacts its list of enabled components at frame end.
     long inPairs = 0, inFrames = 0;
     for (int i = 0; i < 10000; ++i) {
-        const long before = gAllocations.load();
+        const long before = Bench::Allocations();
         s.pool->ReturnToPool(s.pool->AllocateFromPool(pos, std::nullopt, s.parent));
-        inPairs += gAllocations.load() - before;
+        inPairs += Bench::Allocations() - before;
         if (i % kPairsPerFrame == kPairsPerFrame - 1) {
-            const long beforeFrame = gAllocations.load();
+            const long beforeFrame = Bench::Allocations();
             s.rt.Step(kFrame);
-            inFrames += gAllocations.load() - beforeFrame;
+            inFrames += Bench::Allocations() - beforeFrame;
         }
     }
     state.counters["allocs_in_10000_pairs"] = static_cast<double>(inPairs);
@@ -112,11 +96,11 @@ void BM_AllocateAllThenReturnAll(benchmark::State& state) {
     s.rt.Step(kFrame);
     long inPairs = 0;
     for (int i = 0; i < 100; ++i) {
-        const long before = gAllocations.load();
+        const long before = Bench::Allocations();
         for (int k = 0; k < kCopies; ++k) out.push_back(s.pool->AllocateFromPool());
         for (auto* o : out) s.pool->ReturnToPool(o);
         out.clear();
-        inPairs += gAllocations.load() - before;
+        inPairs += Bench::Allocations() - before;
         s.rt.Step(kFrame);
     }
     state.counters["allocs_in_6400_pairs"] = static_cast<double>(inPairs);

@@ -2,31 +2,12 @@
 // allocations in a steady frame (there must be none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "core/UpdateManager.h"
 #include "platform/Runtime.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-// The replaced new above takes its memory from malloc, so free is the matching release;
-// GCC cannot see that once it inlines the pair.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -45,12 +26,12 @@ void BM_UpdatePass(benchmark::State& state) {
     for (auto& b : behaviours) UpdateManager::AddUpdate({&b, &Behaviour::Tick});
     rt.Step(1.0 / 60.0);  // the host's first frame
 
-    const long before = gAllocations.load();
+    const long before = Bench::Allocations();
     for (auto _ : state) {
         rt.Step(1.0 / 60.0);
         benchmark::ClobberMemory();
     }
-    const long allocations = gAllocations.load() - before;
+    const long allocations = Bench::Allocations() - before;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
     if (count > 0) {
