@@ -1,0 +1,4 @@
+#pragma once
+#include "persistence/AnyValueBase.h"
+
+class AnyValue : public AnyValueBase<AnyValue> {};
