@@ -7,6 +7,8 @@
 #include <string>
 
 #include "Options.h"
+#include "core/debugmenu/VeltoDebugMenuManager.h"
+#include "diagnostics/DiagnosticsDebugMenu.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Runtime.h"
@@ -55,6 +57,9 @@ int main(int argc, char** argv) {
     }
 
     Platform::Runtime runtime;  // fixed 1/60 s steps on its own clock
+    // The debug menu's built-in pages from the libraries above the core one.
+    VeltoDebugMenuManager::InstallCorePages();
+    VeltoEngine::DiagnosticsDebugMenu::Install();
     Platform::Startup::RunBeforeFirstScene();
 
     // The first scene of the build's list; a broken file ends the run with its error.

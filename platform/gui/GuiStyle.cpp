@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/reflection/Registry.h"
 
 namespace Platform {
 namespace {
@@ -168,3 +169,11 @@ float GuiSkin::HorizontalScrollBarHeight() const {
 }
 
 }  // namespace Platform
+
+PLATFORM_REGISTER_ENUM(Platform::TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
+                       LowerLeft, LowerCenter, LowerRight);
+// Styles set in scene data; the font is made in code.
+PLATFORM_REGISTER(Platform::GuiStyle, void, f.Field("name", &Self::name); f.Field("fontSize", &Self::fontSize);
+                  f.Field("textColor", &Self::textColor); f.Field("alignment", &Self::alignment);
+                  f.Field("wordWrap", &Self::wordWrap); f.Field("richText", &Self::richText);
+                  f.Field("fixedWidth", &Self::fixedWidth); f.Field("fixedHeight", &Self::fixedHeight));

@@ -12,6 +12,7 @@
 #include "platform/gui/Development.h"
 #include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
+#include "platform/reflection/Registry.h"
 
 namespace {
 
@@ -31,6 +32,15 @@ ManagerStatics& Statics() {
 }
 
 }  // namespace
+
+// The values the menu's authors set in the scene.
+PLATFORM_REGISTER(VeltoDebugMenuManager, Platform::Component, f.Field("_virtualScreenHeight", &Self::_virtualScreenHeight);
+                  f.Field("_titleArea", &Self::_titleArea); f.Field("_infoDisplayArea", &Self::_infoDisplayArea);
+                  f.Field("_buttonArea", &Self::_buttonArea); f.Field("_buttonColoumns", &Self::_buttonColoumns);
+                  f.Field("_buttonRows", &Self::_buttonRows); f.Field("_holdTimeToShowMenu", &Self::_holdTimeToShowMenu);
+                  f.Field("_buttonSpacing", &Self::_buttonSpacing); f.Field("_scrollBarWidth", &Self::_scrollBarWidth);
+                  f.Field("_titleTextStyle", &Self::_titleTextStyle); f.Field("_infoTextStyle", &Self::_infoTextStyle);
+                  f.Field("_buttonTextStyle", &Self::_buttonTextStyle));
 
 VeltoDebugMenu_MainMenu::VeltoDebugMenu_MainMenu(std::string menuName)
     : VeltoDebugMenu_TwoInfoColumns(std::move(menuName)) {

@@ -10,6 +10,7 @@
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
 #include "platform/Scene.h"
+#include "platform/assets/SceneManager.h"
 #include "support/LogCapture.h"
 
 using Platform::GuiControlKind;
@@ -269,5 +270,25 @@ TEST_F(DebugMenuManagerTest, SceneLoaderPageLoadsBuildScenesByIndex) {
     ASSERT_NE(RT().ActiveScene(), nullptr);
     EXPECT_EQ(RT().ActiveScene()->Name(), "Level");
     EXPECT_EQ(Title(), "SCENE LOADER");  // the menu survives the change
+    Platform::Files::DeleteDirectory(dir, true);
+}
+
+TEST(DebugMenuScene, ManagerSettingsComeFromSceneData) {
+    const std::string dir = Platform::Paths::MakeTempDirectory("debugmenu-scene-");
+    const std::string path = Platform::Files::Combine(dir, "Menu.scene.json");
+    Platform::Files::WriteAllText(path, R"({"format": "scene", "version": 1, "name": "Menu", "objects": [
+      {"id": 1, "name": "DebugMenu", "components": [{"id": 2, "type": "VeltoDebugMenuManager", "fields": {
+        "_holdTimeToShowMenu": 1, "_buttonArea": [0, 0.5, 1, 0.5], "_buttonRows": 3,
+        "_titleTextStyle": {"fontSize": 30, "alignment": "UpperLeft"}}}]}]})");
+    ASSERT_NE(Platform::SceneManager::LoadSceneFromFile(path), nullptr);
+    RT().Step(0.1);
+    VeltoDebugMenuManager* m = VeltoDebugMenuManager::_pInstance();
+    ASSERT_NE(m, nullptr);
+    EXPECT_FLOAT_EQ(m->_holdTimeToShowMenu, 1.0f);
+    EXPECT_EQ(m->_buttonArea, Rect(0, 0.5f, 1, 0.5f));
+    EXPECT_EQ(m->_buttonRows, 3);
+    EXPECT_EQ(m->_titleTextFontHeight, 30.0f);
+    EXPECT_EQ(m->_titleTextStyle.alignment, Platform::TextAnchor::UpperLeft);
+    EXPECT_TRUE(m->GetSceneObject()->IsKeptAcrossScenes());
     Platform::Files::DeleteDirectory(dir, true);
 }
