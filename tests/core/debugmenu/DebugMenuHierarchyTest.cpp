@@ -26,11 +26,23 @@ public:
     Platform::Ref<SceneObject> _target;
 };
 
+// Adds a button of its own to the component page.
+class Switchboard : public Platform::Component, public VeltoDebugMenu_SystemObject::ITarget {
+public:
+    int flips = 0;
+    void OnRefreshButtons(const std::function<void(const std::shared_ptr<VeltoDebugMenuButton>&)>& addButton,
+                          VeltoDebugMenu& parentMenu) override {
+        addButton(std::make_shared<VeltoDebugMenuButton>(parentMenu, "FLIP " + std::to_string(flips),
+                                                         [this] { ++flips; }));
+    }
+};
+
 }  // namespace HierarchyTest
 
 PLATFORM_REGISTER(HierarchyTest::Wheel, void, f.Field("radius", &Self::radius); f.Field("spokes", &Self::spokes));
 PLATFORM_REGISTER(HierarchyTest::Cargo, Platform::Component, f.Field("_load", &Self::_load);
                   f.Field("_wheels", &Self::_wheels); f.Field("_target", &Self::_target));
+PLATFORM_REGISTER(HierarchyTest::Switchboard, Platform::Component);
 
 namespace {
 
@@ -172,4 +184,18 @@ TEST_F(DebugMenuHierarchyTest, DestroyedObjectsDropOut) {
     RT().Destroy(RT().FindObjectByName("beta"), true);
     hierarchy->RefreshButtons();
     EXPECT_EQ(Buttons(), (Strings{"...", "Alpha", "DebugMenu", "Train", "train", "Zeta"}));
+}
+
+TEST_F(DebugMenuHierarchyTest, InspectedTargetAddsItsOwnButtons) {
+    auto* board = SceneObject::Create("Board")->AddComponent<HierarchyTest::Switchboard>();
+    hierarchy->SetCurrentObject(board->GetTransform());
+    EXPECT_EQ(hierarchy->_debugMenuName, "SCENE HIERARCHY: /Board");
+    board->GetSceneObject()->SetName("Renamed");
+    hierarchy->OnCurrentObjectChanged();
+    EXPECT_EQ(hierarchy->_debugMenuName, "SCENE HIERARCHY: /Renamed");
+    RT().Step(0.1);
+    Press("# Switchboard");
+    EXPECT_EQ(Buttons(), (Strings{"...", "Refresh Info", "FLIP 0"}));
+    Press("FLIP 0");
+    EXPECT_EQ(board->flips, 1);
 }

@@ -292,3 +292,30 @@ TEST(DebugMenuScene, ManagerSettingsComeFromSceneData) {
     EXPECT_TRUE(m->GetSceneObject()->IsKeptAcrossScenes());
     Platform::Files::DeleteDirectory(dir, true);
 }
+
+TEST_F(DebugMenuManagerTest, DormantLaunchInputsAndHideMenu) {
+    InputFeed::KeyDown(Platform::KeyCode::F12);
+    RT().Step(0.1);
+    EXPECT_TRUE(manager->IsMenuLaunchInputHeld_Keyboard());
+    EXPECT_FALSE(manager->_pIsShowing());  // only the touch gesture opens the menu
+
+    struct Gyro {
+        bool enabled;
+        float z;
+        bool held;
+    };
+    for (const Gyro g : {Gyro{true, 0.9f, true}, Gyro{true, 0.8f, false}, Gyro{false, 0.9f, false}}) {
+        Platform::Input::SetGyroEnabled(g.enabled);
+        InputFeed::SetGravity({0, 0, g.z});
+        RT().Step(0.1);
+        EXPECT_EQ(manager->IsMenuLaunchInputHeld_AppleTV(), g.held) << g.z;
+    }
+
+    auto page = std::make_shared<VeltoDebugMenu>("SHOWN", false);
+    manager->NavigateTo(page);
+    manager->HideMenu(page, false);
+    EXPECT_TRUE(page->_pIsShowing());
+    manager->HideMenu(page, true);
+    EXPECT_FALSE(page->_pIsShowing());
+    EXPECT_FALSE(manager->IsDpadUIButtonPressed(page->_debugMenuButtons[0].get()));
+}
