@@ -3,6 +3,8 @@
 #include <climits>
 #include <stdexcept>
 
+#include "core/debugmenu/VeltoDebugMenu.h"
+#include "core/debugmenu/VeltoDebugMenuButton.h"
 #include "platform/Log.h"
 
 using Field = BooleanStateRequests::ERequestField;
@@ -133,4 +135,19 @@ std::string BooleanStateRequests::GetDebugText() {
     for (const Request& r : snapshot)
         out += r._source.ToString() + ": " + text(r._state) + " (" + std::to_string(r._priority) + ")\n";
     return out;
+}
+
+std::shared_ptr<VeltoDebugMenu> BooleanStateRequests::CreateDebugMenu(const std::string& menuName) {
+    auto menu = std::make_shared<VeltoDebugMenu>(menuName, true);
+    std::weak_ptr<BooleanStateRequests*> self = self_;
+    menu->AddInfoTextFunction(
+        [self] {
+            auto alive = self.lock();
+            return alive ? (*alive)->GetDebugText() : std::string();
+        },
+        false);
+    menu->AddButton(std::make_shared<VeltoDebugMenuButton>(*menu, std::string("Reset State"), [self] {
+        if (auto alive = self.lock()) (*alive)->Clear();
+    }));
+    return menu;
 }

@@ -7,6 +7,8 @@
 
 #include "platform/Object.h"
 
+class VeltoDebugMenu;
+
 // One on-or-off state that many callers influence through prioritised requests: the highest
 // priority decides, a disagreement at that priority goes to ResolveConflict, and with no
 // request the state is the default. The state itself lives with the owner, read and written
@@ -99,6 +101,10 @@ public:
     bool GetDesiredState();
     // The text the debug page shows.
     std::string GetDebugText();
+    // A debug page showing the requests, continuously refreshed, with one button "Reset State";
+    // for the caller to register. The page outlives nothing: once the arbiter is gone it shows
+    // nothing and its button does nothing.
+    std::shared_ptr<VeltoDebugMenu> CreateDebugMenu(const std::string& menuName);
 
 protected:
     // Decides when the requests at the top priority disagree.
@@ -113,6 +119,8 @@ private:
     bool _defaultState;
     ERequestField _requestIdFields;
     std::vector<Request> _requests;
+    // Pages reach the arbiter through this; it dies with the arbiter.
+    std::shared_ptr<BooleanStateRequests*> self_ = std::make_shared<BooleanStateRequests*>(this);
 };
 
 constexpr BooleanStateRequests::ERequestField operator|(BooleanStateRequests::ERequestField a,

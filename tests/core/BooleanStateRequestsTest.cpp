@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "core/BooleanStateRequests.h"
+#include "core/debugmenu/VeltoDebugMenu.h"
+#include "core/debugmenu/VeltoDebugMenuManager.h"
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"
+#include "platform/gui/Development.h"
+#include "platform/gui/HeadlessGui.h"
 #include "support/LogCapture.h"
 #include "support/TestRuntime.h"
 
@@ -235,6 +239,47 @@ TEST(BooleanStateRequests, CallbacksMayChangeTheRequestsTheyAreCalledFrom) {
     EXPECT_EQ(visited, (std::vector<std::string>{"Guard", "B"}));
     EXPECT_TRUE(arbiter._pRequests().empty());
     EXPECT_FALSE(state);
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST(BooleanStateRequestsPage, ShowsTheRequestsAndResetsThroughTheGui) {
+    Platform::Development::SetDevelopmentBuild(true);
+    auto* manager = Platform::SceneObject::Create("DebugMenu")->AddComponent<VeltoDebugMenuManager>();
+    auto h = std::make_unique<Harness>(false, false, Field::SOURCE);
+    h->arbiter->RequestState(true, h->A, 2, true);
+    std::shared_ptr<VeltoDebugMenu> page = h->arbiter->CreateDebugMenu("Input Blocking");
+    EXPECT_EQ(page->_debugMenuName, "Input Blocking");
+    manager->NavigateTo(page);
+    Testing::RT().Step(1.0 / 60.0);
+
+    Platform::HeadlessGui* gui = Platform::HeadlessGui::Current();
+    ASSERT_NE(gui, nullptr);
+    const std::string shown = "Current State: True\nDesired State: True\nRequests:\nA: True (2)\n";
+    EXPECT_FALSE(gui->LastPass().Find(Platform::GuiControlKind::Label, shown).empty());
+
+    // Refreshed without a button: a new request shows on the next pass.
+    h->arbiter->RequestState(true, h->B, 1, false);
+    Testing::RT().Step(1.0 / 60.0);
+    Testing::RT().Step(1.0 / 60.0);
+    EXPECT_FALSE(
+        gui->LastPass().Find(Platform::GuiControlKind::Label, shown + "B: False (1)\n").empty());
+    EXPECT_TRUE(gui->LastPass().Find(Platform::GuiControlKind::Button, "Refresh Info").empty());
+
+    ASSERT_TRUE(gui->Press("Reset State"));
+    Testing::RT().Step(1.0 / 60.0);
+    EXPECT_FALSE(h->state);
+    EXPECT_EQ(h->Requests(), "");
+
+    // The page outlives its arbiter without reading it.
+    h.reset();
+    Testing::RT().Step(1.0 / 60.0);
+    ASSERT_TRUE(gui->Press("Reset State"));
+    Testing::RT().Step(1.0 / 60.0);
+    manager->ExitAllMenus();
 }
 
 }  // namespace
