@@ -71,7 +71,7 @@ void BooleanStateRequests::RequestState(bool wantRequest, const Source& source, 
         return;
     }
 
-    // A destroyed source still withdraws its own request: it is matched by identity.
+    // A source kept from while its object lived still matches its own request by identity.
     if (source.IsNone()) Platform::Log::Warning(std::string(LOG_TAG) + "Removing request with null source!");
     for (auto it = _requests.begin(); it != _requests.end(); ++it) {
         if (!Matches(*it, source, priority, wantState)) continue;
