@@ -342,7 +342,9 @@ void BasicEncryption::encrypt(std::string input, ReturnFunction callback) {
         _isBusy = false;
         if (callback) callback(text);
     };
-    if (!Platform::StartRoutine(*this, Encrypt(std::move(input)))) _isBusy = false;
+    // An inactive component cannot run the routine: the input comes back as with a refusal.
+    const std::string original = input;
+    if (!Platform::StartRoutine(*this, Encrypt(std::move(input)))) encrpytionComplete(original);
 }
 
 void BasicEncryption::decrypt(std::string input, ReturnFunction callback) {
@@ -356,7 +358,9 @@ void BasicEncryption::decrypt(std::string input, ReturnFunction callback) {
         _isBusy = false;
         if (callback) callback(text);
     };
-    if (!Platform::StartRoutine(*this, Decrypt(std::move(input)))) _isBusy = false;
+    // An inactive component cannot run the routine: the input comes back as with a refusal.
+    const std::string original = input;
+    if (!Platform::StartRoutine(*this, Decrypt(std::move(input)))) decrpytionComplete(original);
 }
 
 void BasicEncryption::encrpytionComplete(const std::optional<std::string>& text) {

@@ -170,6 +170,17 @@ TEST(BasicEncryptionStepwise, BusyRefusalHandsTheInputBack) {
     EXPECT_EQ(bad, std::nullopt);
 }
 
+TEST(BasicEncryptionStepwise, AnInactiveComponentHandsTheInputBackAndStaysFree) {
+    Platform::SceneObject* o = Platform::SceneObject::Create("Asleep");
+    auto* enc = o->AddComponent<BasicEncryption>();
+    o->SetActive(false);
+    Testing::LogCapture cap;
+    std::optional<std::string> got;
+    enc->encrypt("text", [&](const std::optional<std::string>& r) { got = r; });
+    EXPECT_EQ(got, std::string("text"));
+    EXPECT_FALSE(enc->_pIsBusy());
+}
+
 TEST(BasicEncryptionShared, InstanceIsKeptAndMadeOnce) {
     BasicEncryption* a = BasicEncryption::Instance();
     ASSERT_NE(a, nullptr);
