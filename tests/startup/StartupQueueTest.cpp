@@ -10,6 +10,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/device/Device.h"
 #include "startup/InitialisationFacade.h"
 #include "startup/InitialisationObject.h"
@@ -363,6 +364,24 @@ TEST(StartupComponents, WebBootParamsFinishAtOnceAndStay) {
     RT().Step(kFrame);
     EXPECT_EQ(boot->_pInitialisationState(), InitialisationState::FINISHED);
     EXPECT_TRUE(InitialisationFacade::_pInstance()->_pHasFinished());
+}
+
+}  // namespace
+
+namespace {
+
+// The game's first scene as the build ships it.
+TEST(StartupScene, FirstSceneHoldsTheFacadeWithOrderingOn) {
+    Testing::LogCapture cap;
+    const std::string first = Platform::SceneManager::SceneNameByBuildIndex(0);
+    ASSERT_NE(Platform::SceneManager::LoadScene(first), nullptr);
+    EXPECT_EQ(cap.Count(LogLevel::Error), 0u);
+    ASSERT_TRUE(InitialisationFacade::_pExists());
+    InitialisationFacade* facade = InitialisationFacade::_pInstance();
+    EXPECT_TRUE(facade->_orderByNumberPrefix);
+    EXPECT_TRUE(facade->GetSceneObject()->IsKeptAcrossScenes());
+    RT().Step(kFrame);
+    EXPECT_TRUE(facade->_pHasFinished());
 }
 
 }  // namespace
