@@ -131,7 +131,9 @@ void Runtime::RunFrame() {
     Dispatch(hookLists_[0], "frame", [](Component* c) { c->OnFrame(); });
     RunStage(FrameStage::AfterFrameHooks);
     Dispatch(hookLists_[1], "late frame", [](Component* c) { c->OnLateFrame(); });
+    RunStage(FrameStage::BeforeGui);
     Dispatch(hookLists_[3], "GUI pass", [](Component* c) { c->OnGui(); });
+    RunStage(FrameStage::AfterGui);
     RunStage(FrameStage::EndOfFrame);
     FinishFrame();
     inFrame_ = false;

@@ -49,6 +49,8 @@ enum class FrameStage {
     AfterPhysics,    // after the physics steps
     AfterFrameHooks, // waits that are due
     EndOfFrame,      // after the GUI pass, before deferred destruction
+    BeforeGui,       // after the late-frame hooks, just before the GUI pass
+    AfterGui,        // just after the GUI pass
 };
 
 // Owns all platform state and runs frames deterministically:
@@ -229,7 +231,7 @@ private:
     std::vector<Component*> startQueue_, startBatch_;
     std::vector<Ref<Object>> pendingDestroy_, destroyBatch_;
     // A deque, so a handler that adds another while it runs is not moved under its own feet.
-    std::deque<std::function<void()>> stageHandlers_[4];
+    std::deque<std::function<void()>> stageHandlers_[6];
 
     Event<Scene*, Scene*> activeSceneChanged_;
     Event<Scene*> sceneUnloaded_;

@@ -23,9 +23,9 @@ public:
     explicit GuiSystem(Runtime& rt) : implementation(std::make_unique<HeadlessGui>()) {
         defaultSkin = std::make_shared<GuiSkin>();
         skin = defaultSkin;
-        // Late-frame hooks run between these two stages too; only the GUI pass is meant to draw.
-        rt.AddStageHandler(FrameStage::AfterFrameHooks, [this] { Begin(); });
-        rt.AddStageHandler(FrameStage::EndOfFrame, [this] { End(); });
+        // The pass opens and closes around the GUI hooks only, so calls from elsewhere are refused.
+        rt.AddStageHandler(FrameStage::BeforeGui, [this] { Begin(); });
+        rt.AddStageHandler(FrameStage::AfterGui, [this] { End(); });
     }
 
     struct Frame {

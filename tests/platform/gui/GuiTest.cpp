@@ -89,11 +89,19 @@ TEST(GuiStyleMetric, MeasuresUnwrappedAndWrapped) {
 }
 
 TEST_F(GuiFixture, CallsOutsideThePassAreRefused) {
+    struct LateDrawer : Platform::Component {
+        bool inPassLate = true, inPassGui = false;
+        void OnLateFrame() override { inPassLate = Gui::InPass(); }
+        void OnGui() override { inPassGui = Gui::InPass(); }
+    };
+    auto* late = Platform::SceneObject::Create("late")->AddComponent<LateDrawer>();
     Testing::LogCapture cap;
     EXPECT_FALSE(Gui::Button(Rect(0, 0, 10, 10), "x"));
     EXPECT_TRUE(cap.Has(LogLevel::Error, "[Gui] Button: called outside the GUI pass"));
     RT().Step(0.1);
     EXPECT_FALSE(Gui::InPass());
+    EXPECT_FALSE(late->inPassLate);  // late-frame hooks come before the pass opens
+    EXPECT_TRUE(late->inPassGui);
 }
 
 TEST_F(GuiFixture, RecordsScrolledControlsWithClipAndState) {
