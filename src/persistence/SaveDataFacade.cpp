@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/Reset.h"
 #include "platform/Startup.h"
+#include "startup/AppOpenCloseEvents.h"
 
 namespace VeltoEngine::SaveData {
 namespace {
@@ -70,6 +71,11 @@ void SaveDataFacade::InitExternalGroups() {
 
 void SaveDataFacade::InitOnLoad() {
     EnsureInitialised();
+    // The save cycle: every open loads, every close saves; the first subscription makes the
+    // lifecycle object.
+    if (AppOpenCloseEvents::_pHasHandledAppOpen()) Load();
+    AppOpenCloseEvents::_pOnAppOpen() += &SaveDataFacade::Load;
+    AppOpenCloseEvents::_pOnAppClose() += &SaveDataFacade::Save;
     CreateDebugMenu();
 }
 
