@@ -40,12 +40,15 @@ std::string DefaultDataDir() {
 
 std::string Usage() {
     return "usage: carriages [--headless] [--dev] [--frames N] [--data-dir DIR] [--assets DIR] [--seed S]\n"
+           "                 [--print-prefs] [--version]\n"
            "  --headless      run without a window (the default when there is no display)\n"
            "  --dev           development run: developer tools such as the debug menu are available\n"
            "  --frames N      run N frames at a fixed 1/60 s step, then exit (default: until quit)\n"
            "  --data-dir DIR  persistent-data folder (default $XDG_DATA_HOME/carriages or ~/.local/share/carriages)\n"
            "  --assets DIR    run from another copy of the assets folder\n"
            "  --seed S        seed of the shared random generator\n"
+           "  --print-prefs   after the run, print every stored preference (key, type, value)\n"
+           "  --version       print the application version and exit\n"
            "  --help          show this text\n";
 }
 
@@ -66,6 +69,10 @@ ParseResult ParseOptions(int argc, char** argv, Options& out, std::string& error
             out.headless = true;
         } else if (arg == "--dev") {
             out.dev = true;
+        } else if (arg == "--print-prefs") {
+            out.printPrefs = true;
+        } else if (arg == "--version") {
+            out.version = true;
         } else if (arg == "--frames") {
             const char* v = value("--frames");
             if (!v) return ParseResult::Error;

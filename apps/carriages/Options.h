@@ -7,6 +7,8 @@ namespace Carriages {
 struct Options {
     bool headless = true;
     bool dev = false;
+    bool printPrefs = false;
+    bool version = false;
     long frames = -1;  // until quit
     std::string dataDir;
     std::string assetsDir;

@@ -8,6 +8,8 @@
 
 #include "Options.h"
 #include "core/debugmenu/VeltoDebugMenuManager.h"
+#include "device/AppVersionFacade.h"
+#include "device/DeviceDebugPages.h"
 #include "diagnostics/DiagnosticsDebugMenu.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -19,6 +21,7 @@
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/StoredPreferences.h"
 
 namespace {
 volatile std::sig_atomic_t gStop = 0;
@@ -57,8 +60,13 @@ int main(int argc, char** argv) {
     }
 
     Platform::Runtime runtime;  // fixed 1/60 s steps on its own clock
+    if (options.version) {
+        std::printf("%s\n", AppVersionFacade::_pAppVersionString().c_str());
+        return 0;
+    }
     // The debug menu's built-in pages from the libraries above the core one.
     VeltoDebugMenuManager::InstallCorePages();
+    DeviceDebugPages::Install();
     VeltoEngine::DiagnosticsDebugMenu::Install();
     Platform::Startup::RunBeforeFirstScene();
 
@@ -92,5 +100,8 @@ int main(int argc, char** argv) {
     Platform::PlayerPrefs::Save();
     std::printf("carriages: frames=%ld simulated=%.3fs objects=%zu\n", frames,
                 Platform::Time::UnscaledTime(), runtime.LiveObjectCount());
+    if (options.printPrefs && !Platform::StoredPreferences::Print(Platform::Paths::PersistentDataPath(), stdout)) {
+        return 1;
+    }
     return 0;
 }
