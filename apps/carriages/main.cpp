@@ -20,7 +20,6 @@
 #include "platform/gui/Development.h"
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/StoredPreferences.h"
 
 namespace {
@@ -94,10 +93,9 @@ int main(int argc, char** argv) {
         runtime.Step(kStep);
         ++frames;
     }
-    // Every run ends through the runtime's quit, so components see the application close.
+    // Every run ends through the runtime's quit: the application close stores the close time
+    // and saves; what close handlers write after that waits for the next close, as on a phone.
     runtime.Quit();
-    // Quitting, like closing the app on a phone, saves what is pending.
-    Platform::PlayerPrefs::Save();
     std::printf("carriages: frames=%ld simulated=%.3fs objects=%zu\n", frames,
                 Platform::Time::UnscaledTime(), runtime.LiveObjectCount());
     if (options.printPrefs && !Platform::StoredPreferences::Print(Platform::Paths::PersistentDataPath(), stdout)) {
