@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/Log.h"
+#include "platform/reflection/Registry.h"
 
 namespace Platform {
 
@@ -21,6 +22,13 @@ Texture2D::Texture2D(int width, int height, std::string name)
       height_(AtLeastOne(height, "height")),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
     SetName(std::move(name));
+}
+
+void Texture2D::Resize(int width, int height) {
+    width_ = AtLeastOne(width, "width");
+    height_ = AtLeastOne(height, "height");
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Color());
+    dirty_ = true;
 }
 
 std::size_t Texture2D::Index(int x, int y) const {
@@ -54,3 +62,16 @@ void Texture2D::Fill(const Color& color) {
 void Texture2D::Apply() { dirty_ = false; }
 
 }  // namespace Platform
+
+// The size goes through Resize so the pixel list always matches it; pixels of the wrong count
+// are refused by SetPixels.
+PLATFORM_REGISTER(Platform::Texture2D, Platform::DataAsset,
+                  f.StoredProperty(
+                      "width", [](const Self& t) { return t.Width(); },
+                      [](Self& t, const int& w) { t.Resize(w, t.Height()); });
+                  f.StoredProperty(
+                      "height", [](const Self& t) { return t.Height(); },
+                      [](Self& t, const int& h) { t.Resize(t.Width(), h); });
+                  f.StoredProperty(
+                      "pixels", [](const Self& t) { return t.GetPixels(); },
+                      [](Self& t, const std::vector<Platform::Color>& p) { t.SetPixels(p); }));

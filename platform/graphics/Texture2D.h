@@ -2,17 +2,21 @@
 #include <string>
 #include <vector>
 
-#include "platform/Object.h"
+#include "platform/assets/DataAsset.h"
 #include "platform/math/Color.h"
 
 namespace Platform {
 
 // A texture's size and pixels (row by row from the bottom, left to right). Headless: Apply()
 // has no graphics device to upload to and only records that the pixels were handed over.
-class Texture2D : public Object {
+// A data asset, so the resources load textures by name; a file sets width, height, then pixels.
+class Texture2D : public DataAsset {
 public:
+    Texture2D() : Texture2D(1, 1) {}
     // A size below 1 is bad input: it is logged and taken as 1.
     Texture2D(int width, int height, std::string name = {});
+    // A new size clears the pixels.
+    void Resize(int width, int height);
 
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -175,6 +175,27 @@ TEST_F(DataAssets, TextureReferenceByTextureOrPath) {
     VeltoEngine::ResourceLoadedTexture neither;
     EXPECT_FALSE(neither._pIsValid());
     EXPECT_EQ(neither._pTexture(), nullptr);
+
+    WriteResource("Stripe.asset.json", R"({"format": "asset", "version": 1, "type": "Platform::Texture2D",
+        "fields": {"width": 2, "height": 1, "pixels": [[1, 0, 0, 1], [0, 0, 1, 1]]}})");
+    VeltoEngine::ResourceLoadedTexture loaded;
+    loaded._resourcePath = "Stripe";
+    Platform::Texture2D* stripe = loaded._pTexture();
+    ASSERT_NE(stripe, nullptr);
+    EXPECT_EQ(stripe->Width(), 2);
+    EXPECT_EQ(stripe->Height(), 1);
+    EXPECT_EQ(stripe->GetPixel(1, 0), Platform::Color(0, 0, 1, 1));
+}
+
+TEST_F(DataAssets, TextureFileWithTheWrongPixelCountKeepsASoundTexture) {
+    WriteResource("Bad.asset.json", R"({"format": "asset", "version": 1, "type": "Platform::Texture2D",
+        "fields": {"width": 3, "height": 3, "pixels": [[1, 1, 1, 1]]}})");
+    Testing::LogCapture cap;
+    auto* t = Platform::Resources::LoadDataAsset<Platform::Texture2D>("Bad");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetPixels().size(), 9u);
+    EXPECT_EQ(t->GetPixel(2, 2), Platform::Color());
+    EXPECT_GT(cap.Count(Platform::LogLevel::Error) + cap.Count(Platform::LogLevel::Warning), 0u);
 }
 
 }  // namespace
