@@ -7,6 +7,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 #include "platform/assets/AsyncOperation.h"
+#include "platform/assets/LoadedAssets.h"
 #include "platform/assets/detail/AssetStore.h"
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
@@ -249,6 +250,7 @@ std::string Resources::NameOf(const Object* resource) {
 }
 
 std::shared_ptr<AsyncOperation> Resources::UnloadUnusedAssets() {
+    LoadedAssets::UnloadUnusedAssets();
     auto op = std::make_shared<AsyncOperation>();
     op->Finish(true);
     return op;

@@ -33,7 +33,6 @@ void SaveReport(VeltoDebugMenu& page) {
 
 void UnloadUnused(VeltoDebugMenu& page) {
     const int before = Platform::LoadedAssets::AllObjectCount();
-    Platform::LoadedAssets::UnloadUnusedAssets();
     Platform::Resources::UnloadUnusedAssets();
     const int after = Platform::LoadedAssets::AllObjectCount();
     page._pInfoText("Assets unloaded: " + std::to_string(before - after));

@@ -5,6 +5,7 @@
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"
 #include "platform/assets/LoadedAssets.h"
+#include "platform/assets/Resources.h"
 #include "platform/graphics/Mesh.h"
 #include "platform/graphics/Texture2D.h"
 #include "support/LogCapture.h"
@@ -35,7 +36,8 @@ TEST(LoadedAssets, ListsByKindAndUnloadsWhatNothingHolds) {
     EXPECT_EQ(LoadedAssets::AllObjectCount(), 2 * 2 + 4);  // objects with their transforms, assets
 
     kept.reset();  // only the list and its flag hold it now
-    EXPECT_EQ(LoadedAssets::UnloadUnusedAssets(), 1);
+    // The resources' unload drops them too, at once.
+    EXPECT_TRUE(Platform::Resources::UnloadUnusedAssets()->IsDone());
     EXPECT_EQ(LoadedAssets::OfKind(AssetKind::Texture).size(), 1u);
     EXPECT_EQ(LoadedAssets::OfKind(AssetKind::Mesh).size(), 2u);
 
