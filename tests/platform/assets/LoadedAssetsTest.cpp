@@ -4,6 +4,7 @@
 
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"
+#include "platform/assets/AsyncOperation.h"
 #include "platform/assets/LoadedAssets.h"
 #include "platform/assets/Resources.h"
 #include "platform/graphics/Mesh.h"
