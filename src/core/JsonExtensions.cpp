@@ -295,72 +295,57 @@ bool TryGetDoubleValue(const JsonRef& data, double& result, bool allowString) {
     }
 }
 
-bool TryGetStringChildValue(const JsonRef& parentData, std::string_view childKey, std::string& result,
-                            bool allowNonString) {
+namespace {
+// The child readers: the child's value by the value reader, or the zero value when it is missing.
+template <class T, class Read>
+bool ReadChild(const JsonRef& parentData, std::string_view childKey, T& result, Read read) {
     JsonRef child = ChildOf(parentData, childKey);
     if (!child) {
-        result.clear();
+        result = T{};
         return false;
     }
-    return TryGetStringValue(child, result, allowNonString);
+    return read(child, result);
+}
+}  // namespace
+
+bool TryGetStringChildValue(const JsonRef& parentData, std::string_view childKey, std::string& result,
+                            bool allowNonString) {
+    return ReadChild(parentData, childKey, result,
+                     [&](const JsonRef& c, auto& r) { return TryGetStringValue(c, r, allowNonString); });
 }
 
 bool TryGetBoolChildValue(const JsonRef& parentData, std::string_view childKey, bool& result, bool allowString,
                           bool allowInt) {
-    JsonRef child = ChildOf(parentData, childKey);
-    if (!child) {
-        result = false;
-        return false;
-    }
-    return TryGetBoolValue(child, result, allowString, allowInt);
+    return ReadChild(parentData, childKey, result,
+                     [&](const JsonRef& c, auto& r) { return TryGetBoolValue(c, r, allowString, allowInt); });
 }
 
 bool TryGetIntChildValue(const JsonRef& parentData, std::string_view childKey, std::int32_t& result, bool allowDouble,
                          bool allowString, bool allowBool) {
-    JsonRef child = ChildOf(parentData, childKey);
-    if (!child) {
-        result = 0;
-        return false;
-    }
-    return TryGetIntValue(child, result, allowDouble, allowString, allowBool);
+    return ReadChild(parentData, childKey, result,
+                     [&](const JsonRef& c, auto& r) { return TryGetIntValue(c, r, allowDouble, allowString, allowBool); });
 }
 
 bool TryGetLongChildValue(const JsonRef& parentData, std::string_view childKey, std::int64_t& result,
                           bool allowDouble, bool allowString, bool allowBool) {
-    JsonRef child = ChildOf(parentData, childKey);
-    if (!child) {
-        result = 0;
-        return false;
-    }
-    return TryGetLongValue(child, result, allowDouble, allowString, allowBool);
+    return ReadChild(parentData, childKey, result,
+                     [&](const JsonRef& c, auto& r) { return TryGetLongValue(c, r, allowDouble, allowString, allowBool); });
 }
 
 bool TryGetULongChildValue(const JsonRef& parentData, std::string_view childKey, std::uint64_t& result,
                            bool allowDouble, bool allowString, bool allowBool) {
-    JsonRef child = ChildOf(parentData, childKey);
-    if (!child) {
-        result = 0;
-        return false;
-    }
-    return TryGetULongValue(child, result, allowDouble, allowString, allowBool);
+    return ReadChild(parentData, childKey, result,
+                     [&](const JsonRef& c, auto& r) { return TryGetULongValue(c, r, allowDouble, allowString, allowBool); });
 }
 
 bool TryGetFloatChildValue(const JsonRef& parentData, std::string_view childKey, float& result, bool allowString) {
-    JsonRef child = ChildOf(parentData, childKey);
-    if (!child) {
-        result = 0.0f;
-        return false;
-    }
-    return TryGetFloatValue(child, result, allowString);
+    return ReadChild(parentData, childKey, result,
+                     [&](const JsonRef& c, auto& r) { return TryGetFloatValue(c, r, allowString); });
 }
 
 bool TryGetDoubleChildValue(const JsonRef& parentData, std::string_view childKey, double& result, bool allowString) {
-    JsonRef child = ChildOf(parentData, childKey);
-    if (!child) {
-        result = 0.0;
-        return false;
-    }
-    return TryGetDoubleValue(child, result, allowString);
+    return ReadChild(parentData, childKey, result,
+                     [&](const JsonRef& c, auto& r) { return TryGetDoubleValue(c, r, allowString); });
 }
 
 void Enumerate(const JsonRef& data, const JsonVisitor& action) {
