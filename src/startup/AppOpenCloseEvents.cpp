@@ -11,6 +11,7 @@
 #include "platform/Time.h"
 #include "platform/text/Regional.h"
 #include "services/InternetTime.h"
+#include "startup/SoleInstance.h"
 
 namespace VeltoEngine {
 namespace {
@@ -129,13 +130,7 @@ bool AppOpenCloseEvents::IsInstance() const { return S().instance.Get() == this;
 void AppOpenCloseEvents::OnCreate() {
     Platform::Component::OnCreate();
     State& s = S();
-    if (s.instance && !IsInstance()) {
-        Platform::Log::Error(LOG_TAG + "Singleton instance already exists", this);
-        Platform::Runtime::Get().Destroy(this);
-        return;
-    }
-    s.instance.Reset(this);
-    Platform::Runtime::Get().KeepAcrossScenes(GetSceneObject());
+    if (!ClaimSoleInstance(s.instance, *this, LOG_TAG + "Singleton instance already exists")) return;
     // A later instance of the same run must not bank twice per save.
     auto& onSave = SaveData::SaveDataFacade::_pOnSave();
     if (!onSave.Contains(OnSaveCallback())) onSave.Add(OnSaveCallback());

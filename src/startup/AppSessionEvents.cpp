@@ -8,6 +8,7 @@
 #include "platform/SceneObject.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/assets/Resources.h"
+#include "startup/SoleInstance.h"
 
 namespace VeltoEngine {
 namespace {
@@ -137,13 +138,7 @@ bool AppSessionEvents::IsInstance() const { return S().instance.Get() == this; }
 void AppSessionEvents::OnCreate() {
     Platform::Component::OnCreate();
     State& s = S();
-    if (s.instance && !IsInstance()) {
-        Platform::Log::Error(LOG_TAG + "Singleton instance already exists", this);
-        Platform::Runtime::Get().Destroy(this);
-        return;
-    }
-    s.instance.Reset(this);
-    Platform::Runtime::Get().KeepAcrossScenes(GetSceneObject());
+    if (!ClaimSoleInstance(s.instance, *this, LOG_TAG + "Singleton instance already exists")) return;
     // Left in place when this object goes: the events drop callbacks of destroyed objects.
     AppOpenCloseEvents::_pOnAppOpen() += {this, &AppSessionEvents::OnAppOpened};
     AppOpenCloseEvents::_pOnAppClose() += {this, &AppSessionEvents::OnAppClosed};

@@ -14,6 +14,7 @@
 #include "platform/Time.h"
 #include "platform/text/Regional.h"
 #include "startup/AppOpenCloseEvents.h"
+#include "startup/SoleInstance.h"
 
 namespace VeltoEngine {
 namespace {
@@ -46,13 +47,7 @@ SafeTimer::Updater* SafeTimer::Updater::_pInstance() { return S().updater.Get();
 void SafeTimer::Updater::OnCreate() {
     Platform::Component::OnCreate();
     State& s = S();
-    if (s.updater && s.updater.Get() != this) {
-        Platform::Log::Error(LOG_TAG + "Updater: Singleton instance already exists", this);
-        Platform::Runtime::Get().Destroy(this);
-        return;
-    }
-    s.updater.Reset(this);
-    Platform::Runtime::Get().KeepAcrossScenes(GetSceneObject());
+    if (!ClaimSoleInstance(s.updater, *this, LOG_TAG + "Updater: Singleton instance already exists")) return;
 }
 
 void SafeTimer::Updater::OnFrame() {
