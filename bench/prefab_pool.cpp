@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/PrefabPool.h"
+#include "core/pools/PrefabPool.h"
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/UpdateManager.h"
+#include "core/seams/UpdateManager.h"
 #include "platform/Runtime.h"
 #include "support/CountingAllocator.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "core/InitialisationState.h"
-#include "core/VeltoMonoSingleton.h"
+#include "core/seams/InitialisationState.h"
+#include "core/seams/VeltoMonoSingleton.h"
 #include "device/DeviceAnalyser.h"
 #include "platform/reflection/Registry.h"
 #include "startup/InitialisationProxy.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/SceneObjectExtensions.h"
-#include "core/Utils.h"
+#include "core/scene/SceneObjectExtensions.h"
+#include "core/data/Utils.h"
 #include "platform/Log.h"
 #include "platform/Reset.h"
 #include "platform/math/Color.h"

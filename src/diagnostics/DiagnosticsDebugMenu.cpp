@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/FileHelper.h"
+#include "core/data/FileHelper.h"
 #include "core/debugmenu/VeltoDebugMenuButton.h"
 #include "core/debugmenu/VeltoDebugMenuManager.h"
 #include "diagnostics/AssetLogger.h"

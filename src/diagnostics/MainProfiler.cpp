@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/TypeNames.h"
+#include "core/seams/TypeNames.h"
 #include "platform/Reset.h"
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"

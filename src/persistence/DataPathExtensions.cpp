@@ -1,7 +1,7 @@
 #include "persistence/DataPathExtensions.h"
 
-#include "core/JsonExtensions.h"
-#include "core/ReflectionExtensions.h"
+#include "core/data/JsonExtensions.h"
+#include "core/data/ReflectionExtensions.h"
 #include "platform/Log.h"
 
 using Platform::TypeInfo;

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/JobCounter.h"
+#include "core/seams/JobCounter.h"
 #include "persistence/ISaveDataBackend.h"
 #include "persistence/ISaveDataGroup.h"
 #include "persistence/SimpleDataSerializer.h"

@@ -1,7 +1,7 @@
 #include "services/DownloadRequest.h"
 
-#include "core/FileHelper.h"
-#include "core/UpdateForwarder.h"
+#include "core/data/FileHelper.h"
+#include "core/seams/UpdateForwarder.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "core/VeltoMonoSingleton.h"
+#include "core/seams/VeltoMonoSingleton.h"
 #include "platform/Event.h"
 #include "platform/reflection/Registry.h"
 #include "services/DownloadRequest.h"

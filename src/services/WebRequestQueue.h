@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/ActionQueue.h"
+#include "core/seams/ActionQueue.h"
 #include "platform/Event.h"
 #include "services/IWebRequest.h"
 

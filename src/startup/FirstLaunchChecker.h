@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "core/InitialisationState.h"
+#include "core/seams/InitialisationState.h"
 #include "platform/Component.h"
 #include "platform/reflection/Registry.h"
 #include "startup/InitialisationProxy.h"

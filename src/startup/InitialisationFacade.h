@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/JobManager.h"
-#include "core/VeltoMonoSingleton.h"
+#include "core/seams/JobManager.h"
+#include "core/seams/VeltoMonoSingleton.h"
 #include "platform/Event.h"
 #include "platform/Object.h"
 #include "platform/reflection/Registry.h"

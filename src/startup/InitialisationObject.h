@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "core/InitialisationState.h"
-#include "core/JobManager.h"
+#include "core/seams/InitialisationState.h"
+#include "core/seams/JobManager.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/reflection/Registry.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "core/InitialisationTarget.h"
+#include "core/seams/InitialisationTarget.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/reflection/Registry.h"

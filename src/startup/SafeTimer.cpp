@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <list>
 
-#include "core/Utils.h"
+#include "core/data/Utils.h"
 #include "persistence/SaveDataFacade.h"
 #include "platform/Log.h"
 #include "platform/Object.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/FileHelper.h"
+#include "core/data/FileHelper.h"
 #include "platform/Log.h"
 #include "platform/Reset.h"
 #include "platform/Runtime.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/InitialisationTarget.h"
+#include "core/seams/InitialisationTarget.h"
 #include "platform/Component.h"
 #include "platform/Routine.h"
 #include "platform/assets/SceneManager.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/VeltoMonoSingleton.h"
+#include "core/seams/VeltoMonoSingleton.h"
 #include "platform/Object.h"
 #include "platform/assets/DataAsset.h"
 #include "platform/reflection/Array.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/TypeNames.h"
+#include "core/seams/TypeNames.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
 #include "platform/Reset.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/JsonExtensions.h"
+#include "core/data/JsonExtensions.h"
 #include "persistence/DataPath.h"
 #include "persistence/DataPathExtensions.h"
 #include "platform/Object.h"

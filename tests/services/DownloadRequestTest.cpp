@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "core/FileHelper.h"
+#include "core/data/FileHelper.h"
 #include "platform/Runtime.h"
 #include "platform/assets/SceneManager.h"
 #include "platform/io/Files.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "AppOpenCloseTestSupport.h"
-#include "core/InitialisationState.h"
+#include "core/seams/InitialisationState.h"
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "SceneLoaderTestAssets.h"
-#include "core/FileHelper.h"
+#include "core/data/FileHelper.h"
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"
 #include "platform/assets/SceneManager.h"

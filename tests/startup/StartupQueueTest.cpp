@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/InitialisationState.h"
+#include "core/seams/InitialisationState.h"
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"

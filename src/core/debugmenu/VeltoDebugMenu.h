@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SimpleIntegerIdGenerator.h"
+#include "core/seams/SimpleIntegerIdGenerator.h"
 #include "core/dpad/DpadUI.h"
 #include "platform/Event.h"
 #include "platform/gui/GuiStyle.h"

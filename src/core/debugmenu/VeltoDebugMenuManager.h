@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/VeltoMonoSingleton.h"
+#include "core/seams/VeltoMonoSingleton.h"
 #include "core/debugmenu/VeltoDebugMenu.h"
 #include "core/debugmenu/VeltoDebugMenu_TwoInfoColumns.h"
 #include "platform/Object.h"

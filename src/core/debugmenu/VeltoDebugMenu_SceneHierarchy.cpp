@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/SceneObjectExtensions.h"
+#include "core/scene/SceneObjectExtensions.h"
 #include "core/debugmenu/VeltoDebugMenuButton.h"
 #include "core/debugmenu/VeltoDebugMenuManager.h"
 #include "platform/Reset.h"

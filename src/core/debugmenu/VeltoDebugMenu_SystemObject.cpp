@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/ReflectionExtensions.h"
+#include "core/data/ReflectionExtensions.h"
 #include "core/debugmenu/VeltoDebugMenuButton.h"
 
 namespace {

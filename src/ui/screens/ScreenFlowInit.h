@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "core/BooleanStateRequests.h"
+#include "core/seams/BooleanStateRequests.h"
 #include "platform/reflection/Registry.h"
 #include "startup/InitialisationObject.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/BooleanStateRequests.h"
+#include "core/seams/BooleanStateRequests.h"
 #include "platform/SceneObject.h"
 #include "support/LogCapture.h"
 #include "ui/screens/ScreenFlowInit.h"

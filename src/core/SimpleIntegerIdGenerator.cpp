@@ -1,9 +1,0 @@
-#include "core/SimpleIntegerIdGenerator.h"
-
-namespace VeltoEngine {
-
-int SimpleIntegerIdGenerator::_pNew() { return _next++; }
-
-void SimpleIntegerIdGenerator::Reset() { _next = 0; }
-
-}  // namespace VeltoEngine
