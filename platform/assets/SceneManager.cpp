@@ -194,10 +194,8 @@ private:
         }
         auto text = Files::ReadAllText(path);
         AssetDocs::Json j;
-        try {
-            j = AssetDocs::Json::parse(text ? *text : std::string());
-        } catch (const AssetDocs::Json::exception& e) {
-            Log::Error("[SceneManager] Failed to load \"" + path + "\": not valid JSON: " + e.what());
+        if (std::string why; !AssetDocs::Parse(text ? *text : std::string(), j, why)) {
+            Log::Error("[SceneManager] Failed to load \"" + path + "\": not valid JSON: " + why);
             return names;
         }
         const auto scenes = j.is_object() ? j.find("scenes") : j.end();

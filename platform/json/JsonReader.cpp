@@ -41,15 +41,30 @@ void Locate(std::string_view text, std::size_t offset, JsonError& e) {
     e.column = offset - lineStart + 1;
 }
 
-// Where the nesting first passes the limit, found by bracket counting outside strings.
-std::size_t DeepOffset(std::string_view text, int limit) {
+constexpr const char* kNulMessage = "a NUL byte inside the text";
+
+std::string TooDeepMessage() { return fmt::format("nesting deeper than {} levels", JsonReader::MaxDepth); }
+
+// Where the nesting first passes the limit, found by bracket counting outside strings, or
+// where the first NUL byte is, whichever comes first; the end when neither occurs. A NUL
+// byte right after a backslash counts too.
+std::size_t ScanUnsafe(std::string_view text, int limit, bool& isNul) {
     int depth = 0;
     bool inString = false;
+    isNul = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
+        if (c == '\0') {
+            isNul = true;
+            return i;
+        }
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\') {
+                if (i + 1 < text.size() && text[i + 1] == '\0') continue;
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -151,13 +166,31 @@ struct JsonReaderBuilder : nlohmann::json_sax<Json> {
     }
 };
 
+bool JsonReader::FindUnsafe(std::string_view text, JsonError& error) {
+    bool isNul = false;
+    const std::size_t at = ScanUnsafe(text, MaxDepth, isNul);
+    if (at >= text.size()) return false;
+    error.message = isNul ? kNulMessage : TooDeepMessage();
+    Locate(text, at, error);
+    return true;
+}
+
 JsonReader::JsonReader(std::string_view text) {
+    // The parser takes a NUL byte for the end of the input, so what follows would go unread.
+    const std::size_t nul = text.find('\0');
+    const std::string_view parsed = text.substr(0, nul);
     JsonReaderBuilder builder(*this, text);
-    bool ok = Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true);
+    bool ok = Json::sax_parse(parsed.begin(), parsed.end(), &builder, nlohmann::detail::input_format_t::json, true);
     if (builder.tooDeep) {
         failed_ = true;
-        error_.message = fmt::format("nesting deeper than {} levels", MaxDepth);
-        Locate(text, DeepOffset(text, MaxDepth), error_);
+        error_.message = TooDeepMessage();
+        bool isNul = false;
+        Locate(text, ScanUnsafe(text, MaxDepth, isNul), error_);
+    } else if (nul != std::string_view::npos && !(failed_ && error_.offset < nul)) {
+        // Valid up to the NUL, or cut short by it.
+        failed_ = true;
+        error_.message = kNulMessage;
+        Locate(text, nul, error_);
     } else if (!ok && !failed_) {
         failed_ = true;
         error_.message = "unreadable text";

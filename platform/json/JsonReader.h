@@ -21,11 +21,15 @@ struct JsonError {
 
 // Pulls the tokens of a JSON text one at a time. An integer that fits 32 bits is an Int, one
 // that fits 64 bits (signed) a Long, any other number a Double. Nesting deeper than MaxDepth
-// is rejected. A rejected text yields its tokens up to the fault, then Read() answers false
-// with HasError() set.
+// is rejected, and so is a NUL byte anywhere in the given length. A rejected text yields its
+// tokens up to the fault, then Read() answers false with HasError() set.
 class JsonReader {
 public:
     static constexpr int MaxDepth = 512;
+
+    // The first NUL byte or bracket past MaxDepth in `text`, if any: a linear scan for callers
+    // whose parser or later steps would end early at a NUL or recurse once per level.
+    static bool FindUnsafe(std::string_view text, JsonError& error);
 
     explicit JsonReader(std::string_view text);
 

@@ -11,6 +11,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 #include "platform/assets/DataAsset.h"
+#include "platform/json/JsonReader.h"
 #include "platform/reflection/Registry.h"
 #include "platform/reflection/Value.h"
 
@@ -934,15 +935,29 @@ Json Header(Kind kind) {
 
 }  // namespace
 
+bool Parse(std::string_view text, Json& out, std::string& why) {
+    // Copying and writing a document recurse once per level, and the parser would stop at a NUL
+    // byte as if the text ended there: such texts are refused before any of that runs.
+    if (JsonError unsafe; JsonReader::FindUnsafe(text, unsafe)) {
+        why = unsafe.ToString();
+        return false;
+    }
+    try {
+        out = Json::parse(text.begin(), text.end());
+    } catch (const Json::exception& e) {
+        why = e.what();
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<Document> Read(std::string_view text, std::string file, Kind kind, const Resolvers& resolvers,
                                std::string& error, const std::string& selfName) {
     auto doc = std::make_unique<Document>();
     doc->kind = kind;
     doc->file = std::move(file);
-    try {
-        doc->json = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        error = "Failed to load \"" + doc->file + "\": not valid JSON: " + e.what();
+    if (std::string why; !Parse(text, doc->json, why)) {
+        error = "Failed to load \"" + doc->file + "\": not valid JSON: " + why;
         return nullptr;
     }
     Reader reader(*doc, resolvers, selfName);

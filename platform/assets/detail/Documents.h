@@ -90,6 +90,10 @@ struct Document {
     std::vector<std::pair<std::string, std::string>> bundleScenes;
 };
 
+// Parses a JSON text: false with `why` set when it is not valid JSON, holds a NUL byte or nests
+// deeper than the JSON reader allows.
+bool Parse(std::string_view text, Json& out, std::string& why);
+
 // Parses and checks a whole document: structure, types, fields, values and references
 // (resolving templates and assets by name). On failure returns none and sets `error` to one
 // message naming the file, the object path and the field.

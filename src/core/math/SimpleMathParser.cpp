@@ -7,6 +7,8 @@ namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// What "\\s" matches in the classic locale.
+bool IsWhitespace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
@@ -99,7 +101,10 @@ bool SimpleMathParser::ParseExpression(std::string expr, const DOnNumber& onNumb
                                        const DOnCloseParenthesis& onCloseParenthesis, const DOnVariable& onVariable,
                                        const DOnSeparator& onSeparator, const DOnEnd& onEnd,
                                        EParseOptions parseOptions) {
-    if (expr.find(' ') != std::string::npos) expr = std::regex_replace(expr, _sMatchWhitespace(), "");
+    // A linear scan, not _sMatchWhitespace: the library's regex replace recurses once per
+    // character matched, so a long run of blanks would overflow the stack.
+    if (expr.find(' ') != std::string::npos)
+        std::erase_if(expr, [](char c) { return IsWhitespace(c); });
 
     const int n = static_cast<int>(expr.size());
     int pos = 0;

@@ -18,5 +18,11 @@ protected:
 
 private:
     Platform::Routine Sequence();
+    // The listed object at `index` when the sequence may toggle it.
+    Platform::SceneObject* Shown(std::size_t index);
+    void Toggle(Platform::SceneObject& o, bool active);
     Platform::RoutineHandle routine_;
+    bool toggling_ = false;
+    bool warnedSelf_ = false;
+    bool warnedReentry_ = false;
 };

@@ -252,7 +252,10 @@ TEST_F(SceneFiles_, EachKindOfBadFileFailsWithOneClearErrorAndChangesNothing) {
          "object \"/A/B\", component DataLayerTest::Probe", "id 4 is used twice"},
         {"layer out of range", GoodScene("", "", R"(, "layer": 40)"), "object \"/A/B\"", "from 0 to 31"},
         {"unknown object key", GoodScene("", "", R"(, "colour": 1)"), "object \"/A/B\"", "unknown key \"colour\""},
-        {"too deep", Nested(300), "object \"/n/n", "deeper than 256"},
+        // 300 objects deep is 602 levels of JSON: refused before any object is read.
+        {"too deep", Nested(300), "line 1, column", "nesting deeper than 512 levels"},
+        {"NUL byte after the end", GoodScene("") + std::string(1, '\0') + "{", "(line 4, column 72)",
+         "a NUL byte inside the text"},
     };
 
     ASSERT_NE(Resources::LoadTemplate("Coin"), nullptr);  // a resource, loaded before counting objects

@@ -126,3 +126,31 @@ TEST(JsonReader, NestingIsLimited) {
         EXPECT_NE(r.Error().message.find("512"), std::string::npos);
     }
 }
+
+TEST(JsonReader, ReadsTheWholeLengthAndRefusesANulByte) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        std::size_t offset;
+        const char* message;  // part of it
+        const char* before;   // tokens delivered before the fault
+    };
+    const Case cases[] = {
+        {"{\"a\":1}\0{\"b\":"s, 7, "NUL byte", "ObjectStart\nPropertyName a\nInt 1\nObjectEnd\n"},
+        {"[1]\0"s, 3, "NUL byte", "ArrayStart\nInt 1\nArrayEnd\n"},
+        {"{\"a\":\0}"s, 5, "NUL byte", "ObjectStart\nPropertyName a\n"},
+        {"[\"a\0b\"]"s, 3, "NUL byte", "ArrayStart\n"},
+        {"[1,,]\0"s, 3, "unexpected", "ArrayStart\nInt 1\n"},  // an earlier fault is the one reported
+    };
+    for (const Case& c : cases) {
+        JsonReader r(c.text);
+        EXPECT_EQ(Dump(r), c.before) << testing::PrintToString(c.text);
+        ASSERT_TRUE(r.HasError()) << testing::PrintToString(c.text);
+        EXPECT_EQ(r.Error().offset, c.offset) << r.Error().ToString();
+        EXPECT_NE(r.Error().message.find(c.message), std::string::npos) << r.Error().message;
+    }
+    Platform::JsonError e;
+    EXPECT_TRUE(JsonReader::FindUnsafe("[\"\\\0\"]"s, e));
+    EXPECT_EQ(e.offset, 3u);
+    EXPECT_FALSE(JsonReader::FindUnsafe(R"({"k": "[[[\\"})", e));
+}
