@@ -40,13 +40,14 @@ std::string DefaultDataDir() {
 
 std::string Usage() {
     return "usage: carriages [--headless] [--dev] [--frames N] [--data-dir DIR] [--assets DIR] [--seed S]\n"
-           "                 [--print-prefs] [--version]\n"
+           "                 [--online] [--print-prefs] [--version]\n"
            "  --headless      run without a window (the default when there is no display)\n"
            "  --dev           development run: developer tools such as the debug menu are available\n"
            "  --frames N      run N frames at a fixed 1/60 s step, then exit (default: until quit)\n"
            "  --data-dir DIR  persistent-data folder (default $XDG_DATA_HOME/carriages or ~/.local/share/carriages)\n"
            "  --assets DIR    run from another copy of the assets folder\n"
            "  --seed S        seed of the shared random generator\n"
+           "  --online        allow requests to other hosts (default: this machine only)\n"
            "  --print-prefs   after the run, print every stored preference (key, type, value)\n"
            "  --version       print the application version and exit\n"
            "  --help          show this text\n";
@@ -69,6 +70,8 @@ ParseResult ParseOptions(int argc, char** argv, Options& out, std::string& error
             out.headless = true;
         } else if (arg == "--dev") {
             out.dev = true;
+        } else if (arg == "--online") {
+            out.online = true;
         } else if (arg == "--print-prefs") {
             out.printPrefs = true;
         } else if (arg == "--version") {

@@ -7,6 +7,7 @@ namespace Carriages {
 struct Options {
     bool headless = true;
     bool dev = false;
+    bool online = false;  // requests may leave this machine
     bool printPrefs = false;
     bool version = false;
     long frames = -1;  // until quit

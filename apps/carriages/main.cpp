@@ -20,6 +20,7 @@
 #include "platform/gui/Development.h"
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
+#include "platform/web/WebTransport.h"
 #include "platform/prefs/StoredPreferences.h"
 
 namespace {
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
 
     Platform::Random::InitState(options.seed);
     if (options.dev) Platform::Development::SetDevelopmentBuild(true);
+    Platform::WebAccess::SetOnline(options.online);
     if (!Platform::Files::CreateDirectory(options.dataDir)) {
         std::fprintf(stderr, "carriages: cannot create the data folder %s\n", options.dataDir.c_str());
         return 1;
