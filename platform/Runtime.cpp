@@ -127,6 +127,7 @@ void Runtime::RunFrame() {
     }
     time_.deltaTime = frameDelta;
     RunStage(FrameStage::AfterPhysics);
+    RunStage(FrameStage::Motion);
 
     Dispatch(hookLists_[0], "frame", [](Component* c) { c->OnFrame(); });
     RunStage(FrameStage::AfterFrameHooks);

@@ -51,6 +51,7 @@ enum class FrameStage {
     EndOfFrame,      // after the GUI pass, before deferred destruction
     BeforeGui,       // after the late-frame hooks, just before the GUI pass
     AfterGui,        // just after the GUI pass
+    Motion,          // after AfterPhysics, before the frame hooks: tweens, clip players, animators
 };
 
 // Owns all platform state and runs frames deterministically:
@@ -231,7 +232,7 @@ private:
     std::vector<Component*> startQueue_, startBatch_;
     std::vector<Ref<Object>> pendingDestroy_, destroyBatch_;
     // A deque, so a handler that adds another while it runs is not moved under its own feet.
-    std::deque<std::function<void()>> stageHandlers_[6];
+    std::deque<std::function<void()>> stageHandlers_[7];
 
     Event<Scene*, Scene*> activeSceneChanged_;
     Event<Scene*> sceneUnloaded_;

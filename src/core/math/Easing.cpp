@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "platform/math/Ease.h"
 #include "platform/math/MathUtils.h"
 
-using Platform::Approximately;
 using Platform::Color;
 using Platform::Quaternion;
 using Platform::Vector2;
@@ -12,118 +12,44 @@ using Platform::Vector3;
 using Platform::Vector4;
 
 namespace {
-// The Part's single-precision constants.
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kBack = 1.70158f;
-constexpr float kBackPlusOne = 2.70158f;
-constexpr float kBackInOut = 2.5949094f;        // 1.70158 * 1.525
-constexpr float kBackInOutPlusOne = 3.5949094f;
-constexpr float kBounce = 7.5625f;
-
 float Clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
+
+// The editor's numbering onto the platform's curves; anything unknown is linear.
+Platform::Ease ToPlatform(Easing::EaseType easing) {
+    using E = Easing::EaseType;
+    using P = Platform::Ease;
+    switch (easing) {
+        case E::EaseIn: return P::InQuad;
+        case E::EaseOut: return P::OutQuad;
+        case E::EaseInOut: return P::InOutQuad;
+        case E::EaseInSine: return P::InSine;
+        case E::EaseOutSine: return P::OutSine;
+        case E::EaseInOutSine: return P::InOutSine;
+        case E::EaseInExpo: return P::InExpo;
+        case E::EaseOutExpo: return P::OutExpo;
+        case E::EaseInOutExpo: return P::InOutExpo;
+        case E::EaseInCircle: return P::InCirc;
+        case E::EaseOutCircle: return P::OutCirc;
+        case E::EaseInOutCircle: return P::InOutCirc;
+        case E::EaseInElastic: return P::InElastic;
+        case E::EaseOutElastic: return P::OutElastic;
+        case E::EaseInOutElastic: return P::InOutElastic;
+        case E::EaseInBack: return P::InBack;
+        case E::EaseOutBack: return P::OutBack;
+        case E::EaseInOutBack: return P::InOutBack;
+        case E::EaseInBounce: return P::InBounce;
+        case E::EaseOutBounce: return P::OutBounce;
+        case E::EaseInOutBounce: return P::InOutBounce;
+        default: return P::Linear;
+    }
+}
 }  // namespace
 
-float Easing::EaseOutBounce(float t, float d) {
-    float x = t / d;
-    if (x < 0.36363637f) return kBounce * x * x;
-    if (x < 0.72727275f) {
-        x -= 0.54545456f;
-        return kBounce * x * x + 0.75f;
-    }
-    if (x < 0.90909094f) {
-        x -= 0.8181818f;
-        return kBounce * x * x + 0.9375f;
-    }
-    x -= 0.95454544f;
-    return kBounce * x * x + 0.984375f;
-}
+float Easing::EaseOutBounce(float t, float d) { return Platform::EaseOutBounce(t, d); }
 
-float Easing::EaseInBounce(float t, float d) { return 1.0f - EaseOutBounce(d - t, d); }
+float Easing::EaseInBounce(float t, float d) { return Platform::EaseInBounce(t, d); }
 
-float Easing::CalculateTime(EaseType easing, float t, float d) {
-    const float x = t / d;
-    const float h = t / (d * 0.5f);
-    switch (easing) {
-        case EaseType::EaseIn:
-            return x * x;
-        case EaseType::EaseOut:
-            return -x * (x - 2.0f);
-        case EaseType::EaseInOut:
-            if (h < 1.0f) return 0.5f * h * h;
-            return -0.5f * ((h - 1.0f) * (h - 3.0f) - 1.0f);
-        case EaseType::EaseInSine:
-            return 1.0f - std::cos(x * kHalfPi);
-        case EaseType::EaseOutSine:
-            return std::sin(x * kHalfPi);
-        case EaseType::EaseInOutSine:
-            return -0.5f * (std::cos(kPi * x) - 1.0f);
-        case EaseType::EaseInExpo:
-            if (Approximately(t, 0.0f)) return 0.0f;
-            return std::exp2(10.0f * (x - 1.0f));
-        case EaseType::EaseOutExpo:
-            if (Approximately(t, d)) return 1.0f;
-            return 1.0f - std::exp2(-10.0f * x);
-        case EaseType::EaseInOutExpo:
-            if (Approximately(t, 0.0f)) return 0.0f;
-            if (Approximately(t, d)) return 1.0f;
-            if (h < 1.0f) return 0.5f * std::exp2(10.0f * (h - 1.0f));
-            return 0.5f * (2.0f - std::exp2(-10.0f * (h - 1.0f)));
-        case EaseType::EaseInCircle:
-            return 1.0f - std::sqrt(1.0f - x * x);
-        case EaseType::EaseOutCircle:
-            return std::sqrt(1.0f - (x - 1.0f) * (x - 1.0f));
-        case EaseType::EaseInOutCircle:
-            if (h < 1.0f) return -0.5f * (std::sqrt(1.0f - h * h) - 1.0f);
-            return 0.5f * (std::sqrt(1.0f - (h - 2.0f) * (h - 2.0f)) + 1.0f);
-        case EaseType::EaseInElastic: {
-            if (Approximately(t, 0.0f)) return 0.0f;
-            if (Approximately(x, 1.0f)) return 1.0f;
-            const float p = 0.3f * d;
-            const float s = p / 4.0f;
-            const float y = x - 1.0f;
-            return -(std::exp2(10.0f * y) * std::sin((y * d - s) * kTwoPi / p));
-        }
-        case EaseType::EaseOutElastic: {
-            if (Approximately(t, 0.0f)) return 0.0f;
-            if (Approximately(x, 1.0f)) return 1.0f;
-            const float p = 0.3f * d;
-            const float s = p / 4.0f;
-            return std::exp2(-10.0f * x) * std::sin((x * d - s) * kTwoPi / p) + 1.0f;
-        }
-        case EaseType::EaseInOutElastic: {
-            if (Approximately(t, 0.0f)) return 0.0f;
-            if (Approximately(h, 2.0f)) return 1.0f;
-            const float p = d * (0.3f * 1.5f);
-            const float s = p / 4.0f;
-            const float y = h - 1.0f;
-            if (y < 0.0f) return -0.5f * std::exp2(10.0f * y) * std::sin((y * d - s) * kTwoPi / p);
-            return std::exp2(-10.0f * y) * std::sin((y * d - s) * kTwoPi / p) * 0.5f + 1.0f;
-        }
-        case EaseType::EaseInBack:
-            return x * x * (kBackPlusOne * x - kBack);
-        case EaseType::EaseOutBack: {
-            const float y = x - 1.0f;
-            return y * y * (kBackPlusOne * y + kBack) + 1.0f;
-        }
-        case EaseType::EaseInOutBack: {
-            if (h < 1.0f) return 0.5f * (h * h * (kBackInOutPlusOne * h - kBackInOut));
-            const float y = h - 2.0f;
-            return 0.5f * (y * y * (kBackInOutPlusOne * y + kBackInOut) + 2.0f);
-        }
-        case EaseType::EaseInBounce:
-            return EaseInBounce(t, d);
-        case EaseType::EaseOutBounce:
-            return EaseOutBounce(t, d);
-        case EaseType::EaseInOutBounce:
-            if (t < d * 0.5f) return 0.5f * (1.0f - EaseOutBounce(d - 2.0f * t, d));
-            return 0.5f * EaseOutBounce(2.0f * t - d, d) + 0.5f;
-        case EaseType::Linear:
-        default:
-            return x;
-    }
-}
+float Easing::CalculateTime(EaseType easing, float t, float d) { return Platform::EaseTime(ToPlatform(easing), t, d); }
 
 float Easing::Ease(EaseType easing, float time, float duration, float start, float end) {
     return start + (end - start) * CalculateTime(easing, time, duration);
