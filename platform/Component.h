@@ -10,6 +10,9 @@ namespace Platform {
 class SceneObject;
 class Transform;
 class Runtime;
+class Collider;
+class PhysicsWorld;
+struct Contact;
 
 // Base of everything placed on a scene object. Hooks are virtual; a subclass that
 // overrides one calls its base's.
@@ -77,10 +80,20 @@ protected:
     virtual void OnFocus(bool focused) { (void)focused; }
     virtual void OnQuit() {}
     virtual void OnGui() {}
+    // Overlaps where at least one side is a trigger. `other` is null when the other collider
+    // was destroyed before the end could be told.
+    virtual void OnTriggerBegin(Collider* other) { (void)other; }
+    virtual void OnTriggerContinue(Collider* other) { (void)other; }
+    virtual void OnTriggerEnd(Collider* other) { (void)other; }
+    // Touches between solid colliders where at least one side has a dynamic body.
+    virtual void OnContactBegin(const Contact& contact) { (void)contact; }
+    virtual void OnContactContinue(const Contact& contact) { (void)contact; }
+    virtual void OnContactEnd(const Contact& contact) { (void)contact; }
 
 private:
     friend class SceneObject;
     friend class Runtime;
+    friend class PhysicsWorld;
 
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;

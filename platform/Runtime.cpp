@@ -122,6 +122,7 @@ void Runtime::RunFrame() {
             time_.inPhysicsStep = true;
             time_.deltaTime = time_.fixedDeltaTime;
             Dispatch(hookLists_[2], "physics step", [](Component* c) { c->OnPhysicsStep(); });
+            RunStage(FrameStage::PhysicsStep);
             time_.inPhysicsStep = false;
         }
     }

@@ -52,6 +52,7 @@ enum class FrameStage {
     BeforeGui,       // after the late-frame hooks, just before the GUI pass
     AfterGui,        // just after the GUI pass
     Motion,          // after AfterPhysics, before the frame hooks: tweens, clip players, animators
+    PhysicsStep,     // inside each fixed step, after the components' physics-step hooks
 };
 
 // Owns all platform state and runs frames deterministically:
@@ -157,6 +158,13 @@ public:
         return *made;
     }
 
+    // The service when it has been made, else none.
+    template <class T>
+    T* FindService() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it != services_.end() ? static_cast<T*>(it->second.get()) : nullptr;
+    }
+
     // Frame time (read through Time).
     struct TimeState {
         float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1, fixedDeltaTime = 0.02f;
@@ -232,7 +240,7 @@ private:
     std::vector<Component*> startQueue_, startBatch_;
     std::vector<Ref<Object>> pendingDestroy_, destroyBatch_;
     // A deque, so a handler that adds another while it runs is not moved under its own feet.
-    std::deque<std::function<void()>> stageHandlers_[7];
+    std::deque<std::function<void()>> stageHandlers_[8];
 
     Event<Scene*, Scene*> activeSceneChanged_;
     Event<Scene*> sceneUnloaded_;
