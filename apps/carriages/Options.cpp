@@ -50,7 +50,10 @@ std::string Usage() {
            "  --online        allow requests to other hosts (default: this machine only)\n"
            "  --print-prefs   after the run, print every stored preference (key, type, value)\n"
            "  --version       print the application version and exit\n"
-           "  --help          show this text\n";
+           "  --help          show this text\n"
+           "exit status: 0 done, 1 the assets or the first scene cannot be loaded, 2 a bad flag,\n"
+           "             3 progress could not be saved (the data folder or its store cannot be written)\n"
+           "             or --print-prefs cannot read the store\n";
 }
 
 ParseResult ParseOptions(int argc, char** argv, Options& out, std::string& error) {

@@ -18,6 +18,14 @@ struct Options {
 
 enum class ParseResult { Run, Help, Error };
 
+// How a run ends, as its exit status (listed in the usage text).
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitBrokenAssets = 1,  // the assets folder or the first scene cannot be loaded
+    kExitBadFlag = 2,
+    kExitNotSaved = 3,  // progress could not be saved, or --print-prefs could not read the store
+};
+
 ParseResult ParseOptions(int argc, char** argv, Options& out, std::string& error);
 std::string Usage();
 std::string DefaultDataDir();

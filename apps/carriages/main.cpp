@@ -20,8 +20,9 @@
 #include "platform/gui/Development.h"
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
-#include "platform/web/WebTransport.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/StoredPreferences.h"
+#include "platform/web/WebTransport.h"
 
 namespace {
 volatile std::sig_atomic_t gStop = 0;
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
             return 0;
         case Carriages::ParseResult::Error:
             std::fprintf(stderr, "carriages: %s\n%s", error.c_str(), Carriages::Usage().c_str());
-            return 2;
+            return Carriages::kExitBadFlag;
         case Carriages::ParseResult::Run:
             break;
     }
@@ -49,13 +50,13 @@ int main(int argc, char** argv) {
     Platform::WebAccess::SetOnline(options.online);
     if (!Platform::Files::CreateDirectory(options.dataDir)) {
         std::fprintf(stderr, "carriages: cannot create the data folder %s\n", options.dataDir.c_str());
-        return 1;
+        return Carriages::kExitNotSaved;
     }
     Platform::Paths::SetPersistentDataPath(options.dataDir);
     if (!options.assetsDir.empty()) {
         if (!Platform::Files::DirectoryExists(options.assetsDir)) {
             std::fprintf(stderr, "carriages: no assets folder at %s\n", options.assetsDir.c_str());
-            return 1;
+            return Carriages::kExitBrokenAssets;
         }
         Platform::Paths::SetAssetsPath(options.assetsDir);
     }
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
     if (!first) {
         std::fprintf(stderr, "carriages: cannot load the first scene: %s\n",
                      firstError.empty() ? "the build lists no scenes" : firstError.c_str());
-        return 1;
+        return Carriages::kExitBrokenAssets;
     }
     if (!options.headless) {
         Platform::Log::Info("[carriages] no renderer is built yet; running headless");
@@ -100,8 +101,19 @@ int main(int argc, char** argv) {
     runtime.Quit();
     std::printf("carriages: frames=%ld simulated=%.3fs objects=%zu\n", frames,
                 Platform::Time::UnscaledTime(), runtime.LiveObjectCount());
-    if (options.printPrefs && !Platform::StoredPreferences::Print(Platform::Paths::PersistentDataPath(), stdout)) {
-        return 1;
+    int status = Carriages::kExitOk;
+    if (const std::size_t failed = Platform::PlayerPrefs::FailedFlushCount(); failed > 0) {
+        const Platform::PreferenceStore& store = Platform::PlayerPrefs::Store();
+        Platform::Log::Error("[carriages] Progress was not saved: " + std::to_string(failed) + " of " +
+                             std::to_string(Platform::PlayerPrefs::FlushCount()) + " flushes to '" +
+                             store.FilePath() + "' failed" +
+                             (store.SaveProblem().empty() ? std::string() : " (" + store.SaveProblem() + ")"));
+        status = Carriages::kExitNotSaved;
     }
-    return 0;
+    if (options.printPrefs && !Platform::StoredPreferences::Print(Platform::Paths::PersistentDataPath(), stdout)) {
+        std::fprintf(stderr, "carriages: cannot read the stored preferences in %s\n",
+                     Platform::Paths::PersistentDataPath().c_str());
+        return Carriages::kExitNotSaved;
+    }
+    return status;
 }

@@ -12,6 +12,7 @@ struct PrefsState {
     std::unique_ptr<PreferenceStore> store;
     unsigned generation = 0;
     std::size_t flushes = 0;
+    std::size_t failedFlushes = 0;
 };
 PrefsState& State() {
     static PrefsState state;
@@ -29,7 +30,9 @@ PreferenceStore& PlayerPrefs::Store() {
         if (s.store->PendingChanges() > 0) {
             Log::Warning("[PlayerPrefs] The data folder changed; saving pending preferences to " +
                          s.store->FilePath() + " first");
+            const std::size_t failedBefore = s.store->FailedFlushCount();
             s.store->Flush();
+            s.failedFlushes += s.store->FailedFlushCount() - failedBefore;
         }
         s.store.reset();
     }
@@ -51,12 +54,17 @@ void PlayerPrefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
 
 bool PlayerPrefs::Save() {
-    bool ok = Store().Flush();
+    PreferenceStore& store = Store();
+    const std::size_t failedBefore = store.FailedFlushCount();
+    bool ok = store.Flush();
     ++State().flushes;
+    // A store that cannot save and has nothing to save loses nothing.
+    State().failedFlushes += store.FailedFlushCount() - failedBefore;
     return ok;
 }
 
 std::size_t PlayerPrefs::FlushCount() { return State().flushes; }
+std::size_t PlayerPrefs::FailedFlushCount() { return State().failedFlushes; }
 
 void PlayerPrefs::Reopen() {
     State().store.reset();

@@ -23,8 +23,9 @@ public:
     // The flush: every change since the last one goes to disk as one transaction.
     static bool Save();
 
-    // Flushes since the start of the run (or the last reset).
+    // Flushes since the start of the run (or the last reset), and those of them that failed.
     static std::size_t FlushCount();
+    static std::size_t FailedFlushCount();
     // Closes the store without flushing and opens it again, as a restart after a kill would.
     static void Reopen();
     static PreferenceStore& Store();

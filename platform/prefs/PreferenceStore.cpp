@@ -7,13 +7,14 @@
 
 #include "platform/Log.h"
 #include "platform/io/Files.h"
+#include "platform/prefs/StoreFile.h"
 #include "platform/text/DateTime.h"
 
 namespace Platform {
 namespace {
-constexpr int kKindInt = 1;
-constexpr int kKindFloat = 2;
-constexpr int kKindString = 3;
+using StoreFile::kKindFloat;
+using StoreFile::kKindInt;
+using StoreFile::kKindString;
 
 struct Statement {
     sqlite3_stmt* s = nullptr;
@@ -31,19 +32,6 @@ bool Exec(sqlite3* db, const char* sql, std::string& why) {
     sqlite3_free(err);
     return false;
 }
-
-// Errors that say the file is not a store of ours, as opposed to one we merely cannot reach now.
-bool MeansUnreadable(int code) {
-    switch (code & 0xFF) {
-        case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-        case SQLITE_FORMAT:
-        case SQLITE_ERROR:
-        case SQLITE_MISMATCH:
-        case SQLITE_SCHEMA: return true;
-        default: return false;
-    }
-}
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::string folder) : folder_(std::move(folder)) {
@@ -58,9 +46,20 @@ void PreferenceStore::Close() {
     db_ = nullptr;
 }
 
+void PreferenceStore::CannotSave(const std::string& why, bool valuesRead) {
+    saveProblem_ = why;
+    Log::Error(fmt::format("[PreferenceStore] Progress cannot be saved: {}; {}", why,
+                           valuesRead ? fmt::format("using the values saved in '{}' and leaving the file as it is", path_)
+                                      : std::string("keeping preferences in memory")));
+}
+
 void PreferenceStore::Open() {
     if (!Files::CreateDirectory(folder_)) {
-        Log::Error("[PreferenceStore] No folder for the store at '" + folder_ + "'; keeping preferences in memory");
+        CannotSave("there is no folder for the store at '" + folder_ + "'", false);
+        return;
+    }
+    if (Files::DirectoryExists(path_)) {
+        CannotSave("'" + path_ + "' is a folder", false);
         return;
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -68,11 +67,16 @@ void PreferenceStore::Open() {
         bool existed = Files::FileExists(path_) && std::filesystem::file_size(path_, ec) > 0 && !ec;
         int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         std::string why;
-        if (rc == SQLITE_OK) {
+        if (rc == SQLITE_OK && sqlite3_db_readonly(db_, "main") == 1) {
+            // SQLite falls back to reading a file it may not write, and would then leave journal
+            // files beside it.
+            rc = SQLITE_READONLY;
+            why = "the file is read-only";
+        } else if (rc == SQLITE_OK) {
             sqlite3_busy_timeout(db_, 2000);
             // An existing file is read before anything is written to it, so a file that is not
             // ours is moved aside untouched.
-            bool ok = existed ? LoadAll(why) : true;
+            bool ok = existed ? LoadAll(db_, why) : true;
             ok = ok && Exec(db_, "PRAGMA journal_mode=WAL;", why) && Exec(db_, "PRAGMA synchronous=NORMAL;", why);
             ok = ok && (existed || Exec(db_,
                                         "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
@@ -85,22 +89,40 @@ void PreferenceStore::Open() {
         }
         Close();
         values_.clear();
-        if (existed && attempt == 0 && MeansUnreadable(rc)) {
+        if (!existed) {
+            CannotSave(fmt::format("cannot create '{}' ({})", path_, why), false);
+            return;
+        }
+        // A store we may read but not write still holds this player's progress.
+        std::string readWhy;
+        bool unreadable = false;
+        if (sqlite3* ro = StoreFile::OpenReadOnly(path_, readWhy, unreadable)) {
+            const bool loaded = LoadAll(ro, readWhy);
+            sqlite3_close_v2(ro);
+            if (loaded) {
+                CannotSave(fmt::format("cannot write '{}' ({})", path_, why), true);
+                return;
+            }
+            values_.clear();
+        }
+        if (attempt == 0 && (unreadable || StoreFile::MeansUnreadable(rc))) {
             MoveAside(why);
             if (Files::FileExists(path_)) break;  // could not move it: never write over it
             continue;
         }
-        Log::Error(fmt::format("[PreferenceStore] Cannot open '{}' ({}); keeping preferences in memory", path_, why));
+        if (!readWhy.empty() && readWhy != why) why += "; reading it: " + readWhy;
+        CannotSave(fmt::format("cannot open '{}' ({})", path_, why), false);
         return;
     }
     Close();
     values_.clear();
+    saveProblem_ = "'" + path_ + "' cannot be read as a store and could not be moved aside";
 }
 
-bool PreferenceStore::LoadAll(std::string& why) {
-    Statement st(db_, "SELECT key, kind, value FROM prefs;");
+bool PreferenceStore::LoadAll(sqlite3* db, std::string& why) {
+    Statement st(db, "SELECT key, kind, value FROM prefs;");
     if (!st) {
-        why = sqlite3_errmsg(db_);
+        why = sqlite3_errmsg(db);
         return false;
     }
     int rc;
@@ -126,7 +148,7 @@ bool PreferenceStore::LoadAll(std::string& why) {
         }
     }
     if (rc != SQLITE_DONE) {
-        why = sqlite3_errmsg(db_);
+        why = sqlite3_errmsg(db);
         return false;
     }
     return true;
@@ -138,7 +160,8 @@ void PreferenceStore::MoveAside(const std::string& why) {
     for (int n = 1; Files::Exists(aside); ++n) aside = path_ + ".corrupt-" + stamp + "-" + std::to_string(n);
     if (!Files::MoveFile(path_, aside)) {
         Log::Error(fmt::format("[PreferenceStore] '{}' cannot be read as a preference store ({}) and could not be "
-                               "moved to '{}'; keeping preferences in memory and leaving the file alone",
+                               "moved to '{}'; progress cannot be saved: keeping preferences in memory and "
+                               "leaving the file alone",
                                path_, why, aside));
         return;
     }
@@ -205,12 +228,12 @@ bool PreferenceStore::Flush() {
     ++flushCount_;
     if (PendingChanges() == 0) return db_ != nullptr;
     if (!db_) {
-        Log::Error(fmt::format("[PreferenceStore] Flush: no store file at '{}'; {} changes stay in memory only", path_,
-                               PendingChanges()));
+        ++failedFlushes_;  // said once when the store opened
         return false;
     }
     std::string why;
     auto fail = [&](const std::string& what) {
+        ++failedFlushes_;
         std::string ignore;
         Exec(db_, "ROLLBACK;", ignore);
         Log::Error(fmt::format("[PreferenceStore] Flush to '{}' failed ({}); the changes stay pending", path_, what));

@@ -19,8 +19,9 @@ class PreferenceStore {
 public:
     static constexpr const char* FileName = "prefs.db";
 
-    // Opens (or creates) the store in `folder`. Never fails: without a usable file it keeps
-    // working in memory, logs why, and every flush reports failure.
+    // Opens (or creates) the store in `folder`. Never fails: without a file it can write, it
+    // logs one error saying progress cannot be saved and why, starts from the saved values when
+    // the file can still be read (leaving it untouched), and every flush reports failure.
     explicit PreferenceStore(std::string folder);
     // Closes without flushing, as a kill would.
     ~PreferenceStore();
@@ -43,6 +44,9 @@ public:
     bool Flush();
 
     std::size_t FlushCount() const { return flushCount_; }
+    std::size_t FailedFlushCount() const { return failedFlushes_; }
+    // Why flushes cannot reach the file (see IsPersistent), or empty.
+    const std::string& SaveProblem() const { return saveProblem_; }
     std::size_t PendingChanges() const { return dirty_.size() + (clearAll_ ? 1 : 0); }
     std::size_t KeyCount() const { return values_.size(); }
     const std::string& FilePath() const { return path_; }
@@ -57,7 +61,9 @@ private:
     using Map = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
 
     void Open();
-    bool LoadAll(std::string& why);
+    void OpenReadOnly(const std::string& why);
+    void CannotSave(const std::string& why, bool valuesRead);
+    bool LoadAll(sqlite3* db, std::string& why);
     void MoveAside(const std::string& why);
     void Close();
     void Put(std::string_view key, Value v);
@@ -69,6 +75,8 @@ private:
     std::unordered_set<std::string, Hash, std::equal_to<>> dirty_;
     bool clearAll_ = false;
     std::size_t flushCount_ = 0;
+    std::size_t failedFlushes_ = 0;
+    std::string saveProblem_;
 };
 
 }  // namespace Platform

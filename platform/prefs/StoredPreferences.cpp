@@ -8,14 +8,14 @@
 #include "platform/Log.h"
 #include "platform/io/Files.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/prefs/StoreFile.h"
 #include "platform/text/Regional.h"
 
 namespace Platform {
 namespace {
-// The kinds PreferenceStore writes.
-constexpr int kKindInt = 1;
-constexpr int kKindFloat = 2;
-constexpr int kKindString = 3;
+using StoreFile::kKindFloat;
+using StoreFile::kKindInt;
+using StoreFile::kKindString;
 
 std::string ColumnText(sqlite3_stmt* s, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
@@ -38,22 +38,37 @@ void AppendEscaped(const std::string& text, std::string& out) {
 bool StoredPreferences::Read(const std::string& folder, std::vector<Entry>& entries) {
     entries.clear();
     const std::string path = Files::Combine(folder, PreferenceStore::FileName);
-    // The store treats an empty file as none too.
-    std::error_code ec;
-    if (!Files::FileExists(path) || std::filesystem::file_size(path, ec) == 0 || ec) return true;
-
-    // Opened for writing but never written: a read-only connection cannot set up the journal's
-    // shared-memory file that a closed store leaves missing.
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     auto fail = [&](const std::string& why) {
         Log::Error("[StoredPreferences] Cannot read '" + path + "': " + why);
         if (db) sqlite3_close_v2(db);
         entries.clear();
         return false;
     };
-    if (rc != SQLITE_OK) return fail(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    sqlite3_busy_timeout(db, 2000);
+    if (Files::DirectoryExists(path)) return fail("it is a folder");
+    // The store treats an empty file as none too.
+    std::error_code ec;
+    if (!Files::FileExists(path)) return true;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return fail(ec.message());
+    if (size == 0) return true;
+
+    // Opened for writing but never written: a read-only connection cannot set up the journal's
+    // shared-memory file that a closed store leaves missing. A file or folder that cannot be
+    // written is read without writing anything.
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1) rc = SQLITE_READONLY;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        rc = sqlite3_exec(db, "SELECT count(*) FROM prefs;", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        std::string why;
+        bool unreadable = false;
+        db = StoreFile::OpenReadOnly(path, why, unreadable);
+        if (!db) return fail(why);
+    }
 
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs;", -1, &st, nullptr) != SQLITE_OK) {

@@ -223,8 +223,12 @@ TEST_F(PreferenceStoreTest, WithoutAUsableFolderFlushesReportFailure) {
     store.SetInt("a", 1);
     EXPECT_EQ(store.GetInt("a"), 1);
     EXPECT_FALSE(store.Flush());
+    EXPECT_FALSE(store.Flush());
     EXPECT_EQ(store.PendingChanges(), 1u);
-    EXPECT_TRUE(cap.Has(LogLevel::Error, "stay in memory"));
+    EXPECT_EQ(store.FailedFlushCount(), 2u);
+    // Said once, when the store opened, not at every flush.
+    EXPECT_EQ(cap.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(cap.Has(LogLevel::Error, "Progress cannot be saved: there is no folder for the store"));
     EXPECT_EQ(Files::ReadAllText(Files::Combine(dir, "not-a-folder")).value_or(""), "x");
 }
 
