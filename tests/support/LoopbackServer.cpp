@@ -74,6 +74,7 @@ bool LoopbackServer::Start() {
     if (!server_->is_valid()) return false;
     server_->set_read_timeout(2, 0);
     server_->set_write_timeout(2, 0);
+    server_->set_keep_alive_timeout(1);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) return false;
     thread_ = std::thread([this] { server_->listen_after_bind(); });
