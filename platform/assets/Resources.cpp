@@ -7,6 +7,8 @@
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 #include "platform/assets/AsyncOperation.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/assets/LoadedAssets.h"
 #include "platform/assets/detail/AssetStore.h"
 #include "platform/io/Files.h"
@@ -174,8 +176,52 @@ DataAsset* AssetStore::Create(const TypeInfo& type) {
     return asset;
 }
 
+AudioClip* AssetStore::Clip(const std::string& name, std::string* error) {
+    if (!IsSafeName(name)) {
+        Report("\"" + name + "\" is not a resource name", error);
+        return nullptr;
+    }
+    if (auto it = clips_.find(name); it != clips_.end() && it->second->IsAlive()) return it->second;
+    const std::string path = PathFor(name, ".wav");
+    if (!Files::FileExists(path)) return nullptr;
+    const std::size_t slash = name.rfind('/');
+    auto clip = AudioClip::FromWavFile(path, slash == std::string::npos ? name : name.substr(slash + 1));
+    if (!clip) {
+        // The decoder has logged the file's error.
+        if (error) *error = "\"" + path + "\" could not be decoded";
+        return nullptr;
+    }
+    AudioClip* raw = clip.get();
+    LoadedAssets::Track(*raw, AssetKind::AudioClip, raw->MemorySize());
+    owned_.push_back(std::move(clip));
+    clips_[name] = raw;
+    names_[raw] = name;
+    return raw;
+}
+
+AudioMixerGroup* AssetStore::MixerGroup(const std::string& address, std::string* error) {
+    const std::size_t colon = address.rfind(':');
+    if (colon == std::string::npos) {
+        Report("\"" + address + "\" does not name a mixer group as <mixer>:<group>", error);
+        return nullptr;
+    }
+    const std::string mixerName = address.substr(0, colon);
+    auto* mixer = dynamic_cast<AudioMixer*>(Asset(mixerName, error));
+    if (!mixer) {
+        if (error && error->empty()) *error = "no mixer \"" + mixerName + "\" among the resources";
+        return nullptr;
+    }
+    AudioMixerGroup* group = mixer->FindGroup(address.substr(colon + 1));
+    if (!group) Report("mixer \"" + mixerName + "\" has no group \"" + address.substr(colon + 1) + "\"", error);
+    return group;
+}
+
 std::string AssetStore::NameOf(const Object* resource) const {
     if (!IsAlive(resource)) return {};
+    if (auto* group = dynamic_cast<const AudioMixerGroup*>(resource)) {
+        const std::string mixer = NameOf(group->Mixer());
+        return mixer.empty() ? std::string() : mixer + ":" + group->Name();
+    }
     auto it = names_.find(resource);
     if (it == names_.end()) return {};
     // A template that was destroyed and loaded again is known under its new root only.
@@ -197,6 +243,8 @@ AssetDocs::Resolvers AssetStore::MakeResolvers() {
     r.templateByName = [this](const std::string& name, std::string& error) { return Template(name, &error); };
     r.assetByName = [this](const std::string& name, const TypeInfo& target, std::string& error) -> Object* {
         if (target.IsSameOrDerivedFrom(Registry::TypeOf<TextResource>())) return Text(name, &error);
+        if (target.IsSameOrDerivedFrom(Registry::TypeOf<AudioClip>())) return Clip(name, &error);
+        if (target.IsSameOrDerivedFrom(Registry::TypeOf<AudioMixerGroup>())) return MixerGroup(name, &error);
         if (Registry::TypeOf<TextResource>().Is(target)) {
             // A reference to any object: a data asset of that name first, then a text.
             if (DataAsset* a = Asset(name, &error)) return a;
@@ -237,6 +285,11 @@ bool Resources::IsTemplate(const SceneObject* object) {
 DataAsset* Resources::LoadDataAsset(std::string_view name) {
     AssetStore* store = AssetStore::Current();
     return store ? store->Asset(std::string(name)) : nullptr;
+}
+
+AudioClip* Resources::LoadAudioClip(std::string_view name) {
+    AssetStore* store = AssetStore::Current();
+    return store ? store->Clip(std::string(name)) : nullptr;
 }
 
 DataAsset* Resources::CreateDataAsset(const TypeInfo& type) {

@@ -10,6 +10,7 @@
 namespace Platform {
 
 class AsyncOperation;
+class AudioClip;
 class SceneObject;
 
 // A text among the resources, such as "BuildInfo" or "localisation".
@@ -29,6 +30,7 @@ private:
 //   text        Resources/<name>.txt (or .json, .bytes, .csv, .xml; the first found)
 //   template    Resources/<name>.template.json
 //   data asset  Resources/<name>.asset.json
+//   sound clip  Resources/<name>.wav (named after the last part of the name)
 //
 // Names may hold "/" for subfolders, never ".." or an absolute path.
 class Resources {
@@ -53,6 +55,10 @@ public:
         return LoadDataAsset<T>(Registry::TypeOf<T>().Name());
     }
 
+    // Decoded on first use and listed with the loaded assets; none for a name that only a text
+    // or data asset has.
+    static AudioClip* LoadAudioClip(std::string_view name);
+
     // A new data asset with default values, made in code and kept by the resources.
     static DataAsset* CreateDataAsset(const TypeInfo& type);
     template <class T>
@@ -60,7 +66,8 @@ public:
         return dynamic_cast<T*>(CreateDataAsset(Registry::TypeOf<T>()));
     }
 
-    // The name a template root, text or data asset was loaded under; empty for anything else.
+    // The name a template root, text, data asset or clip was loaded under ("<mixer>:<group>" for
+    // a group of a mixer); empty for anything else.
     static std::string NameOf(const Object* resource);
 
     // Drops what nothing refers to any more; nothing here does, so it completes at once.

@@ -14,6 +14,8 @@ namespace Platform {
 class Runtime;
 class SceneObject;
 class Transform;
+class AudioClip;
+class AudioMixerGroup;
 
 class AssetStore {
 public:
@@ -26,6 +28,9 @@ public:
     SceneObject* Template(const std::string& name, std::string* error = nullptr);
     DataAsset* Asset(const std::string& name, std::string* error = nullptr);
     DataAsset* Create(const TypeInfo& type);
+    AudioClip* Clip(const std::string& name, std::string* error = nullptr);
+    // "<mixer>:<group>".
+    AudioMixerGroup* MixerGroup(const std::string& address, std::string* error = nullptr);
 
     std::string NameOf(const Object* resource) const;
     bool IsTemplate(const SceneObject* object) const;
@@ -45,6 +50,7 @@ private:
     std::unordered_map<std::string, TextResource*> texts_;
     std::unordered_map<std::string, Ref<SceneObject>> templates_;
     std::unordered_map<std::string, DataAsset*> assets_;
+    std::unordered_map<std::string, AudioClip*> clips_;
     std::unordered_map<const Object*, std::string> names_;
     std::vector<std::unique_ptr<Object>> owned_;  // texts and data assets, until the runtime ends
     std::vector<std::string> loading_;            // templates being read, to catch cycles
