@@ -4,13 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/Runtime.h"
 #include "platform/assets/LoadedAssets.h"
+#include "platform/assets/SceneFiles.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/io/Files.h"
 #include "platform/assets/TempAssets.h"
 #include "platform/audio/WavFiles.h"
 #include "support/LogCapture.h"
+#include "support/TestRuntime.h"
 
 using Platform::AudioClip;
 using Platform::LogLevel;
@@ -94,4 +99,41 @@ TEST(AudioClip, ResourcesLoadClipsByNameAndListThem) {
     EXPECT_EQ(Resources::LoadAudioClip("Settings"), nullptr);
     EXPECT_EQ(Resources::LoadAudioClip("Missing"), nullptr);
     EXPECT_EQ(cap.Count(LogLevel::Error), 0u);
+}
+
+// Scene fields name clips by resource name and mixer groups as "<mixer>:<group>"; both are
+// written back the same way.
+TEST(AudioClip, SceneFieldsReferToClipsAndMixerGroupsByName) {
+    Testing::TempAssets assets;
+    Platform::Files::CreateDirectory(assets.PathOf("Resources/Audio"));
+    Platform::Files::WriteAllBytes(assets.PathOf("Resources/Audio/Ding.wav"),
+                                   Testing::MakeWav(1, 1, 22050, 16, Testing::BytesOf<std::int16_t>({0, 1})));
+    assets.Write("Resources/Audio/Mix.asset.json", R"({"format": "asset", "version": 1, "type": "Platform::AudioMixer",
+      "fields": {"_groups": [{"name": "Master"}, {"name": "Music", "parent": "Master"}]}})");
+    const std::string scene = assets.Write("Scenes/Box.scene.json", R"({"format": "scene", "version": 1, "objects": [
+      {"id": 1, "name": "Box", "components": [{"id": 2, "type": "Platform::AudioSource", "fields": {
+        "clip": {"asset": "Audio/Ding"}, "outputAudioMixerGroup": {"asset": "Audio/Mix:Music"}, "loop": true}}]}]})");
+    ASSERT_NE(Platform::SceneManager::LoadSceneFromFile(scene), nullptr);
+    auto* source = Testing::RT().FindFirstObjectOfType<Platform::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->Clip(), nullptr);
+    EXPECT_EQ(source->Clip()->Name(), "Ding");
+    ASSERT_NE(source->OutputAudioMixerGroup(), nullptr);
+    EXPECT_EQ(source->OutputAudioMixerGroup()->Name(), "Music");
+    EXPECT_TRUE(source->Loop());
+    const std::string text = Platform::SceneFiles::TemplateText(*source->GetSceneObject());
+    EXPECT_NE(text.find(R"("asset": "Audio/Ding")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("asset": "Audio/Mix:Music")"), std::string::npos) << text;
+
+    // A group the mixer does not have, or a text under a clip's name, refuses the scene.
+    assets.Write("Resources/Audio/Words.txt", "hello");
+    for (const char* field : {R"("outputAudioMixerGroup": {"asset": "Audio/Mix:Nope"})", R"("clip": {"asset": "Audio/Words"})"}) {
+        SCOPED_TRACE(field);
+        const std::string bad = assets.Write("Scenes/Bad.scene.json",
+                                             std::string(R"({"format": "scene", "version": 1, "objects": [{"id": 1, "name": "B",
+          "components": [{"id": 2, "type": "Platform::AudioSource", "fields": {)") + field + "}}]}]}");
+        Testing::LogCapture cap;
+        EXPECT_EQ(Platform::SceneManager::LoadSceneFromFile(bad), nullptr);
+        EXPECT_GT(cap.Count(LogLevel::Error), 0u);
+    }
 }
