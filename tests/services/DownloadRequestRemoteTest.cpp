@@ -183,6 +183,24 @@ TEST(DownloadRequestSending, FormJsonAndGetCarryTheRequestHeaders) {
     EXPECT_EQ(get.Headers().size(), 2u);
 }
 
+TEST(DownloadRequestSending, ARemoteAttemptNeverReadsALocalFile) {
+    FakeWebTransport& net = InstallFake();
+    const std::string secret = Paths::PersistentDataPath() + "/secret.txt";
+    ASSERT_TRUE(Files::WriteAllText(secret, "secret"));
+    DownloadRequest_RemoteOnly r;
+    r.doDebug = true;
+    r.requestUrl(FileHelper::AddLocalFileUrlScheme(secret));
+    auto o = Watch(r);
+    Testing::LogCapture cap;
+    r.download();
+    RT().StepFrames(6, 0.016);
+    EXPECT_EQ(r._pCurrentStatus(), Status::FAILED);
+    EXPECT_EQ(o->failures, 1);
+    EXPECT_EQ(net.Sent().size(), 4u);
+    EXPECT_TRUE(cap.HasExact(LogLevel::Info, "DownloadRequest: Error [Address scheme not allowed: " + r.requestUrl() + "]"));
+    EXPECT_EQ(r._pResponseString(), "");
+}
+
 TEST(DownloadRequestSending, FormDataTextsAndStatusLines) {
     DownloadRequest r;
     r.requestUrl("http://h/q");
