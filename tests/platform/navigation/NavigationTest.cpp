@@ -7,6 +7,7 @@
 #include "platform/navigation/NavigationAgent.h"
 #include "platform/navigation/NavigationSurface.h"
 #include "platform/physics/Collider.h"
+#include "platform/assets/TempAssets.h"
 #include "support/LogCapture.h"
 #include "support/TestRuntime.h"
 
@@ -234,4 +235,46 @@ TEST(NavigationSurfaces, RebuildAtTheEndOfTheFrameAfterAFloorIsAdded) {
     Testing::RT().Step(kFrame);
     EXPECT_EQ(surface->BuildCount(), afterMask);
     EXPECT_EQ(afterMask, builds + 2);
+}
+
+TEST(NavigationSurfaces, BakedMeshFromADataAssetAndABrokenOne) {
+    Testing::TempAssets assets;
+    assets.Write("Resources/Deck.asset.json", R"({"format": "asset", "version": 1, "type": "NavigationMeshSource",
+        "fields": {"vertices": [[-5, 0, -5], [-5, 0, 5], [5, 0, 5], [5, 0, -5]], "triangles": [0, 1, 2, 0, 2, 3]}})");
+    assets.Write("Resources/Broken.asset.json", R"({"format": "asset", "version": 1, "type": "NavigationMeshSource",
+        "fields": {"vertices": [[-5, 0, -5], [-5, 0, 5]], "triangles": [0, 1, 7]}})");
+    auto* deck = SceneObject::Create("Deck");
+    deck->GetTransform()->SetPosition({0, 2, 0});
+    auto* surface = deck->AddComponent<NavigationSurface>();
+    surface->SetBakedMesh("Deck");
+    Vector3 p;
+    ASSERT_TRUE(Navigation::SampleNearest({1, 2.5f, 1}, 1.0f, Navigation::kAllAreas, p));
+    ExpectNear(p, {1, 2, 1}, 0.05f);  // the mesh is in the surface's space
+
+    Testing::LogCapture log;
+    auto* other = SceneObject::Create("Other")->AddComponent<NavigationSurface>();
+    other->GetTransform()->SetPosition({50, 0, 0});
+    other->SetBakedMesh("Broken");
+    EXPECT_TRUE(other->Mesh().Empty());
+    EXPECT_TRUE(log.Has(LogLevel::Error, "the baked navigation mesh Broken has broken triangles"));
+    other->SetBakedMesh("Missing");
+    other->Build();
+    EXPECT_TRUE(log.Has(LogLevel::Error, "no baked navigation mesh named Missing"));
+    EXPECT_FALSE(Navigation::SampleNearest({50, 0, 0}, 1.0f, Navigation::kAllAreas, p));
+}
+
+TEST(NavigationAgents, FollowAPathGivenToThem) {
+    Ground();
+    Ground({100, 0, 0});
+    auto* agent = Walker({0, 0, 0});
+    NavigationPath path;
+    ASSERT_TRUE(Navigation::FindPath({0, 0, 0}, {-2, 0, 6}, Navigation::kAllAreas, path));
+    ASSERT_TRUE(agent->SetPath(path));
+    EXPECT_TRUE(agent->HasPath());
+    ExpectNear(agent->Destination(), {-2, 0, 6}, 0.05f);
+    Testing::RT().StepFrames(90, kFrame);
+    ExpectNear(agent->GetTransform()->Position(), {-2, 0, 6}, 0.05f);
+    // A path over another surface is refused.
+    ASSERT_TRUE(Navigation::FindPath({100, 0, 0}, {100, 0, 5}, Navigation::kAllAreas, path));
+    EXPECT_FALSE(agent->SetPath(path));
 }
