@@ -6,6 +6,8 @@
 
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"
+#include "platform/animation/Animator.h"
+#include "platform/assets/Resources.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "support/CountingAllocator.h"
@@ -71,6 +73,67 @@ void BM_MakeAndCompleteTweens(benchmark::State& state) {
     state.counters["completed_per_frame"] = static_cast<double>(completed) / static_cast<double>(state.iterations() + 3);
 }
 BENCHMARK(BM_MakeAndCompleteTweens)->Unit(benchmark::kMicrosecond);
+
+// 200 animators on a two-state machine (a clip each, 0.1 s transitions on one bool), the bool
+// flipped every 30 frames; one iteration is one frame.
+void BM_Animators(benchmark::State& state) {
+    Platform::Runtime rt;
+    rt.TimeData().fixedDeltaTime = 0;
+    auto clip = [](float scale) {
+        auto* c = Platform::Resources::CreateDataAsset<Platform::AnimationClip>();
+        c->length = 1;
+        c->wrapMode = Platform::WrapMode::Loop;
+        c->curves.push_back({"", "localScale.y", Platform::FloatCurve::Linear(0, 1, 1, scale)});
+        return c;
+    };
+    auto* machine = Platform::Resources::CreateDataAsset<Platform::StateMachine>();
+    machine->parameters.push_back({"On", Platform::AnimatorParameterType::Bool});
+    Platform::AnimatorLayerDef layer;
+    layer.states.resize(2);
+    layer.states[0].name = "Off";
+    layer.states[0].clip = clip(1.5f);
+    layer.states[1].name = "On";
+    layer.states[1].clip = clip(2.0f);
+    Platform::AnimatorTransitionDef on;
+    on.destination = "On";
+    on.duration = 0.1f;
+    on.conditions.push_back({Platform::AnimatorConditionMode::If, "On"});
+    Platform::AnimatorTransitionDef off = on;
+    off.destination = "Off";
+    off.conditions[0].mode = Platform::AnimatorConditionMode::IfNot;
+    layer.states[0].transitions.push_back(on);
+    layer.states[1].transitions.push_back(off);
+    machine->layers.push_back(layer);
+    if (!machine->Check()) {
+        state.SkipWithError("the machine was refused");
+        return;
+    }
+    std::vector<Platform::Animator*> animators;
+    for (int i = 0; i < 200; ++i) {
+        auto* a = Platform::SceneObject::Create("a")->AddComponent<Platform::Animator>();
+        a->SetController(machine);
+        animators.push_back(a);
+    }
+    const int hash = Platform::Animator::StringToHash("On");
+    int frame = 0;
+    bool value = false;
+    auto step = [&] {
+        if (++frame % 30 == 0) {
+            value = !value;
+            for (Platform::Animator* a : animators) a->SetBool(hash, value);
+        }
+        rt.Step(kFrame);
+    };
+    for (int i = 0; i < 60; ++i) step();
+    const long before = Bench::Allocations();
+    for (auto _ : state) {
+        step();
+        benchmark::ClobberMemory();
+    }
+    ReportAllocations(state, before);
+    state.SetItemsProcessed(state.iterations() * 200);
+}
+BENCHMARK(BM_Animators)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

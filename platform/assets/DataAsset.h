@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/Object.h"
 
 namespace Platform {
@@ -8,6 +10,13 @@ namespace Platform {
 class DataAsset : public Object {
 public:
     DataAsset() = default;
+
+    // Called once its fields are read from a file: false refuses the file, with `error` naming
+    // the field at fault. Checks what the registry cannot see, such as names that must match.
+    virtual bool Validate(std::string& error) {
+        (void)error;
+        return true;
+    }
 };
 
 }  // namespace Platform

@@ -158,6 +158,10 @@ DataAsset* AssetStore::Asset(const std::string& name, std::string* error) {
     if (!asset) return nullptr;
     asset->SetName(name);
     AssetDocs::FillAsset(*doc, *asset, resolvers);
+    if (std::string refused; !asset->Validate(refused)) {
+        Report("Failed to load \"" + path + "\": " + refused, error);
+        return nullptr;
+    }
     owned_.push_back(std::move(made));
     assets_[name] = asset;
     names_[asset] = name;

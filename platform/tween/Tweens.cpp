@@ -30,21 +30,7 @@ constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 // duration made of whole frames ends on its last frame.
 bool Reached(double elapsed, double mark) { return elapsed >= mark - 1e-6 * std::max(1.0, mark); }
 
-void RunCallback(Callback<void()>& slot, const char* what) {
-    if (!slot) return;
-    Callback<void()> cb = std::move(slot);
-    slot = nullptr;
-    if (!cb.IsTargetAlive()) return;
-    try {
-        cb();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("[Tweens] ") + what + " callback failed: " + e.what());
-    } catch (...) {
-        Log::Error(std::string("[Tweens] ") + what + " callback failed: unknown exception");
-    }
-}
-
-// A callback that stays for the next pass (sequence items): run a copy.
+// A callback that stays for the next pass (sequence items): run in place.
 void RunKeptCallback(const Callback<void()>& cb, const char* what) {
     if (!cb || !cb.IsTargetAlive()) return;
     try {
@@ -54,6 +40,14 @@ void RunKeptCallback(const Callback<void()>& cb, const char* what) {
     } catch (...) {
         Log::Error(std::string("[Tweens] ") + what + " callback failed: unknown exception");
     }
+}
+
+// A one-time callback: taken out of its slot first, so it runs once even if it ends its tween.
+void RunCallback(Callback<void()>& slot, const char* what) {
+    if (!slot) return;
+    Callback<void()> cb = std::move(slot);
+    slot = nullptr;
+    RunKeptCallback(cb, what);
 }
 
 // Offset of a punch at linear fraction p: waypoints 0, +1, -e·(k-1)/k, +(k-2)/k, ... , 0.
