@@ -1,5 +1,8 @@
 #include "platform/ui/RectTransform.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 
@@ -18,7 +21,7 @@ Vector2 RectTransform::Size() const {
 
 void RectTransform::SetSize(const Vector2& size) {
     const RectTransform* parent = ParentRect();
-    sizeDelta_ = parent ? size - parent->Size() * (anchorMax_ - anchorMin_) : size;
+    SetSizeDelta(parent ? size - parent->Size() * (anchorMax_ - anchorMin_) : size);
 }
 
 Rect RectTransform::GetRect() const {
@@ -35,7 +38,62 @@ Vector2 AnchorReference(const RectTransform& rt) {
     const Vector2 anchor = rt.AnchorMin() + (rt.AnchorMax() - rt.AnchorMin()) * rt.Pivot();
     return p.Position() + p.Size() * anchor;
 }
+
+// Every rectangle at and below `rt` with its anchored position, parents before children.
+void CollectPlacements(RectTransform* rt, std::vector<std::pair<RectTransform*, Vector2>>& out) {
+    out.emplace_back(rt, rt->AnchoredPosition());
+    const Transform* t = rt->GetTransform();
+    if (!t) return;
+    for (Transform* child : t->Children()) {
+        RectTransform* crt = child->GetSceneObject()->GetComponent<RectTransform>();
+        if (crt) CollectPlacements(crt, out);
+    }
+}
 }  // namespace
+
+template <class F>
+void RectTransform::KeepingLayout(F&& change) {
+    if (!GetTransform()) {
+        change();
+        return;
+    }
+    std::vector<std::pair<RectTransform*, Vector2>> placements;
+    CollectPlacements(this, placements);
+    change();
+    for (auto& [rt, position] : placements) rt->SetAnchoredPosition(position);
+}
+
+void RectTransform::SetAnchorMin(const Vector2& v) {
+    if (v == anchorMin_) {
+        anchorMin_ = v;
+        return;
+    }
+    KeepingLayout([&] { anchorMin_ = v; });
+}
+
+void RectTransform::SetAnchorMax(const Vector2& v) {
+    if (v == anchorMax_) {
+        anchorMax_ = v;
+        return;
+    }
+    KeepingLayout([&] { anchorMax_ = v; });
+}
+
+void RectTransform::SetPivot(const Vector2& v) {
+    if (v == pivot_) {
+        pivot_ = v;
+        return;
+    }
+    KeepingLayout([&] { pivot_ = v; });
+}
+
+void RectTransform::SetSizeDelta(const Vector2& v) {
+    if (v == sizeDelta_) {
+        sizeDelta_ = v;
+        return;
+    }
+    KeepingLayout([&] { sizeDelta_ = v; });
+}
 
 Vector2 RectTransform::AnchoredPosition() const {
     const Vector3& local = GetTransform()->LocalPosition();
@@ -46,6 +104,51 @@ void RectTransform::SetAnchoredPosition(const Vector2& position) {
     Transform* t = GetTransform();
     const Vector2 p = AnchorReference(*this) + position;
     t->SetLocalPosition({p.x, p.y, t->LocalPosition().z});
+}
+
+Vector2 RectTransform::OffsetMin() const { return AnchoredPosition() - Vector2::Scale(sizeDelta_, pivot_); }
+
+Vector2 RectTransform::OffsetMax() const {
+    return AnchoredPosition() + Vector2::Scale(sizeDelta_, Vector2::One() - pivot_);
+}
+
+void RectTransform::SetOffsetMin(const Vector2& value) {
+    const Vector2 shift = value - OffsetMin();
+    const Vector2 anchored = AnchoredPosition() + Vector2::Scale(shift, Vector2::One() - pivot_);
+    SetSizeDelta(sizeDelta_ - shift);
+    SetAnchoredPosition(anchored);
+}
+
+void RectTransform::SetOffsetMax(const Vector2& value) {
+    const Vector2 shift = value - OffsetMax();
+    const Vector2 anchored = AnchoredPosition() + Vector2::Scale(shift, pivot_);
+    SetSizeDelta(sizeDelta_ + shift);
+    SetAnchoredPosition(anchored);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    const int i = static_cast<int>(axis);
+    const RectTransform* parent = ParentRect();
+    const float parentSize = parent ? parent->Size()[i] : 0.0f;
+    Vector2 delta = sizeDelta_;
+    delta[i] = size - parentSize * (anchorMax_[i] - anchorMin_[i]);
+    SetSizeDelta(delta);
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+    const int i = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
+    const bool fromEnd = edge == Edge::Top || edge == Edge::Right;
+    const float anchor = fromEnd ? 1.0f : 0.0f;
+    Vector2 min = anchorMin_, max = anchorMax_, delta = sizeDelta_;
+    min[i] = anchor;
+    max[i] = anchor;
+    delta[i] = size;
+    Vector2 anchored = AnchoredPosition();
+    anchored[i] = fromEnd ? -inset - size * (1.0f - pivot_[i]) : inset + size * pivot_[i];
+    SetAnchorMin(min);
+    SetAnchorMax(max);
+    SetSizeDelta(delta);
+    SetAnchoredPosition(anchored);
 }
 
 std::array<Vector3, 4> RectTransform::GetLocalCorners() const {

@@ -12,6 +12,9 @@ namespace Platform {
 // The rectangle of a UI element, beside its object's transform, which keeps the placement: the
 // pivot sits at the transform's position. The size follows the anchors: with a rectangle above,
 // it is the anchored share of the parent's size plus the size delta; without one, the size delta.
+//
+// Changing anchors, pivot or size keeps the anchored position of the element and of every
+// rectangle below it, so children stay where their anchors put them when a parent resizes.
 class RectTransform : public Component {
     PLATFORM_REFLECT(RectTransform, Component,
         f.Field("anchorMin", &RectTransform::anchorMin_);
@@ -19,15 +22,18 @@ class RectTransform : public Component {
         f.Field("pivot", &RectTransform::pivot_);
         f.Field("sizeDelta", &RectTransform::sizeDelta_));
 
+    enum class Axis { Horizontal = 0, Vertical = 1 };
+    enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+
     const Vector2& AnchorMin() const { return anchorMin_; }
-    void SetAnchorMin(const Vector2& v) { anchorMin_ = v; }
+    void SetAnchorMin(const Vector2& v);
     const Vector2& AnchorMax() const { return anchorMax_; }
-    void SetAnchorMax(const Vector2& v) { anchorMax_ = v; }
+    void SetAnchorMax(const Vector2& v);
     // 0..1 across the rectangle; (0.5, 0.5) is its centre.
     const Vector2& Pivot() const { return pivot_; }
-    void SetPivot(const Vector2& v) { pivot_ = v; }
+    void SetPivot(const Vector2& v);
     const Vector2& SizeDelta() const { return sizeDelta_; }
-    void SetSizeDelta(const Vector2& v) { sizeDelta_ = v; }
+    void SetSizeDelta(const Vector2& v);
 
     // The rectangle above: on the parent object, or none.
     RectTransform* ParentRect() const;
@@ -42,11 +48,26 @@ class RectTransform : public Component {
     Vector2 AnchoredPosition() const;
     void SetAnchoredPosition(const Vector2& position);
 
+    // The lower left corner relative to the lower left anchor, and the upper right corner
+    // relative to the upper right anchor. Setting one moves that corner only.
+    Vector2 OffsetMin() const;
+    void SetOffsetMin(const Vector2& value);
+    Vector2 OffsetMax() const;
+    void SetOffsetMax(const Vector2& value);
+
+    // The size along one axis, keeping the anchors and the pivot's place.
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+    // Anchors the element to one parent edge, `inset` in from it and `size` across.
+    void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+
     // Bottom left, top left, top right, bottom right.
     std::array<Vector3, 4> GetLocalCorners() const;
     std::array<Vector3, 4> GetWorldCorners() const;
 
 private:
+    template <class F>
+    void KeepingLayout(F&& change);
+
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
     Vector2 pivot_{0.5f, 0.5f};
