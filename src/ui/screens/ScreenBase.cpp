@@ -41,13 +41,19 @@ void ScreenBase::OnCreate() {
         _canvas.Reset(GetComponent<Platform::Canvas>());
         RefreshCanvasSortingOrder();
     }
+    _panel.Reset(GetComponent<Platform::CanvasGroup>());
 }
 
 // Properties.
 
-float ScreenBase::_pAlpha() const { return 1.0f; }
+float ScreenBase::_pAlpha() const {
+    const Platform::CanvasGroup* panel = _panel.Get();
+    return panel ? panel->Alpha() : 1.0f;
+}
 
-void ScreenBase::_pAlpha(float alpha) { (void)alpha; }
+void ScreenBase::_pAlpha(float alpha) {
+    if (Platform::CanvasGroup* panel = _panel.Get()) panel->SetAlpha(alpha);
+}
 
 void ScreenBase::_pDepth(int depth) {
     if (depth == _qguiScreenDepth) return;

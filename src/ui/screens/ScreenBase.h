@@ -14,6 +14,7 @@
 #include "platform/math/Rect.h"
 #include "platform/reflection/Registry.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/screens/IScreenTweener.h"
 
@@ -150,7 +151,7 @@ protected:
     bool _isShowing = false;
     bool _initialised = false;
     Platform::Ref<Platform::Canvas> _canvas;
-    Platform::Ref<Platform::Component> _panel;
+    Platform::Ref<Platform::CanvasGroup> _panel;
     int _qguiScreenDepth = 0;
     bool _isLayer = false;
     bool _isUseSecondaryRootCanvas = false;

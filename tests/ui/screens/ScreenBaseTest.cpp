@@ -10,6 +10,7 @@
 #include "platform/SceneObject.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "support/LogCapture.h"
 #include "support/TestRuntime.h"
@@ -381,6 +382,15 @@ TEST_F(ScreenBaseTest, DepthDrivesTheCanvasAndTellsListeners) {
     EXPECT_EQ(canvas->SortingOrder(), 5);
     EXPECT_EQ(changed, std::vector<ScreenBase*>{s});
     EXPECT_FLOAT_EQ(s->_pAlpha(), 1.0f);
+    s->_pAlpha(0.5f);  // no canvas group: ignored
+    EXPECT_FLOAT_EQ(s->_pAlpha(), 1.0f);
+
+    Platform::SceneObject* p = Platform::SceneObject::Create("Panel");
+    auto* group = p->AddComponent<Platform::CanvasGroup>();
+    auto* panelled = p->AddComponent<RecordingScreen>();
+    panelled->_pAlpha(0.25f);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0.25f);
+    EXPECT_FLOAT_EQ(panelled->_pAlpha(), 0.25f);
 }
 
 TEST_F(ScreenBaseTest, NavigationWithoutAFlowIsAnError) {
