@@ -17,6 +17,9 @@ public:
         (void)error;
         return true;
     }
+
+    // After the resources filled it from its file (the path, for messages).
+    virtual void OnLoaded(const std::string& file) { (void)file; }
 };
 
 }  // namespace Platform

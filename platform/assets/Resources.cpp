@@ -165,6 +165,7 @@ DataAsset* AssetStore::Asset(const std::string& name, std::string* error) {
     owned_.push_back(std::move(made));
     assets_[name] = asset;
     names_[asset] = name;
+    asset->OnLoaded(path);
     return asset;
 }
 

@@ -6,9 +6,15 @@
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 #include "platform/device/Device.h"
+#include "platform/graphics/RenderStage.h"
 #include "platform/math/MathUtils.h"
 
 namespace Platform {
+
+void Camera::OnCreate() {
+    Component::OnCreate();
+    Runtime::Get().Service<RenderStage>();
+}
 
 int Camera::PixelWidth() const { return Screen::Width(); }
 int Camera::PixelHeight() const { return Screen::Height(); }

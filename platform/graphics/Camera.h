@@ -10,6 +10,13 @@
 
 namespace Platform {
 
+// Flags of a camera's depth-texture mode.
+namespace DepthTextureMode {
+inline constexpr int None = 0;
+inline constexpr int Depth = 1;
+inline constexpr int DepthNormals = 2;
+}  // namespace DepthTextureMode
+
 // A headless camera over the device's screen, looking along its transform's forward axis.
 // Viewport points run from (0, 0) at the bottom left to (1, 1) at the top right; screen points
 // are the same in pixels. The z of both is the depth in world units along the camera's forward.
@@ -19,7 +26,9 @@ class Camera : public Component {
         f.Field("nearClipPlane", &Camera::near_);
         f.Field("farClipPlane", &Camera::far_);
         f.Field("orthographic", &Camera::orthographic_);
-        f.Field("orthographicSize", &Camera::orthographicSize_));
+        f.Field("orthographicSize", &Camera::orthographicSize_);
+        f.Field("depth", &Camera::depth_);
+        f.Field("depthTextureMode", &Camera::depthTextureMode_));
 
     // Vertical field of view in degrees (perspective).
     float FieldOfView() const { return fieldOfView_; }
@@ -33,6 +42,13 @@ class Camera : public Component {
     // Half the view's height in world units (orthographic).
     float OrthographicSize() const { return orthographicSize_; }
     void SetOrthographicSize(float size) { orthographicSize_ = size; }
+
+    // Cameras render, and hand their image to their image effects, in increasing depth.
+    float Depth() const { return depth_; }
+    void SetDepth(float depth) { depth_ = depth; }
+    // Extra textures the camera renders for its effects: DepthTextureMode flags.
+    int GetDepthTextureMode() const { return depthTextureMode_; }
+    void SetDepthTextureMode(int flags) { depthTextureMode_ = flags; }
 
     int PixelWidth() const;
     int PixelHeight() const;
@@ -55,6 +71,10 @@ class Camera : public Component {
     // The first enabled camera tagged "MainCamera" in the loaded scenes, or none.
     static Camera* Main();
 
+protected:
+    // Joins the frame's render stage (image effects, culling).
+    void OnCreate() override;
+
 private:
     // Half width and half height of the view at depth 1 (perspective) or in world units.
     void HalfExtents(float& halfWidth, float& halfHeight) const;
@@ -64,6 +84,8 @@ private:
     float far_ = 1000.0f;
     bool orthographic_ = false;
     float orthographicSize_ = 5.0f;
+    float depth_ = 0.0f;
+    int depthTextureMode_ = 0;
 };
 
 namespace GeometryUtility {

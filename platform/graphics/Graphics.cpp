@@ -4,6 +4,7 @@
 #include "platform/Runtime.h"
 #include "platform/Time.h"
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/ImageEffect.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/Mesh.h"
 
@@ -14,6 +15,7 @@ DrawRecord::DrawRecord(Runtime& rt) {
     rt.AddStageHandler(FrameStage::BeforeFrame, [this] {
         const int frame = Time::FrameCount();
         std::erase_if(draws, [frame](const DrawCall& d) { return d.frame < frame; });
+        std::erase_if(blits, [frame](const BlitCall& b) { return b.frame < frame; });
     });
 }
 
@@ -39,5 +41,22 @@ void Graphics::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material,
 }
 
 const std::vector<DrawCall>& Graphics::FrameDraws() { return Runtime::Get().Service<DrawRecord>().draws; }
+
+void Graphics::Blit(RenderTexture* source, RenderTexture* destination, Material* material, int pass) {
+    if (!IsAlive(destination)) {
+        Log::Error("[Graphics] Blit: no destination to draw into");
+        return;
+    }
+    BlitCall call;
+    call.source.Reset(source);
+    call.destination.Reset(destination);
+    call.material.Reset(material);
+    if (IsAlive(material)) call.values = material->Values();
+    call.pass = pass;
+    call.frame = Time::FrameCount();
+    Runtime::Get().Service<DrawRecord>().blits.push_back(std::move(call));
+}
+
+const std::vector<BlitCall>& Graphics::FrameBlits() { return Runtime::Get().Service<DrawRecord>().blits; }
 
 }  // namespace Platform

@@ -2,13 +2,14 @@
 #include <vector>
 
 #include "platform/Object.h"
+#include "platform/graphics/Material.h"
 #include "platform/math/Matrix4x4.h"
 
 namespace Platform {
 
 class Camera;
-class Material;
 class Mesh;
+class RenderTexture;
 class Runtime;
 
 // A mesh drawn for one frame only.
@@ -22,6 +23,16 @@ struct DrawCall {
     int frame = 0;       // the frame it was drawn in
 };
 
+// An image drawn into another for one frame, through a material (none: copied as it is).
+struct BlitCall {
+    Ref<RenderTexture> source;
+    Ref<RenderTexture> destination;
+    Ref<Material> material;
+    MaterialValues values;  // the material's values when it was drawn
+    int pass = -1;          // -1: every pass
+    int frame = 0;
+};
+
 class Graphics {
 public:
     // Draws the submesh for the current frame: headless, it is recorded until the next frame
@@ -30,6 +41,12 @@ public:
                          Camera* camera = nullptr, int submeshIndex = 0);
     // What was drawn since the current frame began (or since the last frame, between frames).
     static const std::vector<DrawCall>& FrameDraws();
+
+    // Draws `source` into `destination`, through the material when one is given. Without a
+    // destination the blit is refused with an error.
+    static void Blit(RenderTexture* source, RenderTexture* destination, Material* material = nullptr, int pass = -1);
+    // The blits since the current frame began, as FrameDraws.
+    static const std::vector<BlitCall>& FrameBlits();
 };
 
 // The runtime's record of this frame's draws, cleared as each frame begins.
@@ -37,6 +54,7 @@ class DrawRecord {
 public:
     explicit DrawRecord(Runtime& rt);
     std::vector<DrawCall> draws;
+    std::vector<BlitCall> blits;
 };
 
 }  // namespace Platform

@@ -1,6 +1,7 @@
 #include "platform/graphics/Mesh.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/Log.h"
 
@@ -17,6 +18,72 @@ void Mesh::SetVertices(std::vector<Vector3> vertices) {
             list.clear();
         }
     }
+    const std::size_t count = vertices_.size();
+    auto drop = [&](auto& channel, const char* what) {
+        if (channel.empty() || channel.size() == count) return;
+        Log::Warning(std::string("[Mesh] SetVertices: the ") + what + " of " + Name() +
+                         " no longer match the vertices and are dropped",
+                     this);
+        channel.clear();
+    };
+    drop(normals_, "normals");
+    drop(colors_, "colours");
+    drop(uv_, "texture coordinates");
+    RecalculateBounds();
+}
+
+template <class V>
+bool Mesh::SetChannel(std::vector<V>& channel, std::vector<V> values, const char* what) {
+    if (values.size() != vertices_.size()) {
+        Log::Error("[Mesh] " + std::to_string(values.size()) + " " + what + " for the " +
+                       std::to_string(vertices_.size()) + " vertices of " + Name(),
+                   this);
+        return false;
+    }
+    channel = std::move(values);
+    return true;
+}
+
+bool Mesh::SetNormals(std::vector<Vector3> normals) { return SetChannel(normals_, std::move(normals), "normals"); }
+bool Mesh::SetColors(std::vector<Color> colors) { return SetChannel(colors_, std::move(colors), "colours"); }
+bool Mesh::SetUV(std::vector<Vector2> uv) { return SetChannel(uv_, std::move(uv), "texture coordinates"); }
+
+void Mesh::CombineMeshes(const std::vector<CombineInstance>& instances) {
+    std::vector<const CombineInstance*> used;
+    bool normals = false, colors = false, uv = false;
+    for (const CombineInstance& ci : instances) {
+        if (!Platform::IsAlive(ci.mesh) || ci.subMeshIndex < 0 || ci.subMeshIndex >= ci.mesh->SubMeshCount()) {
+            Log::Warning("[Mesh] CombineMeshes: a missing mesh or submesh is skipped", this);
+            continue;
+        }
+        used.push_back(&ci);
+        normals = normals || !ci.mesh->normals_.empty();
+        colors = colors || !ci.mesh->colors_.empty();
+        uv = uv || !ci.mesh->uv_.empty();
+    }
+    std::vector<Vector3> v, n;
+    std::vector<Color> c;
+    std::vector<Vector2> t;
+    std::vector<int> tris;
+    for (const CombineInstance* ci : used) {
+        const Mesh& m = *ci->mesh;
+        const int base = static_cast<int>(v.size());
+        const Matrix4x4 normalMatrix = Matrix4x4::Transpose(Matrix4x4::Inverse(ci->transform));
+        for (std::size_t i = 0; i < m.vertices_.size(); ++i) {
+            v.push_back(ci->transform.MultiplyPoint3x4(m.vertices_[i]));
+            if (normals)
+                n.push_back(m.normals_.empty() ? Vector3::Zero() : normalMatrix.MultiplyVector(m.normals_[i]).Normalized());
+            if (colors) c.push_back(m.colors_.empty() ? Color::White() : m.colors_[i]);
+            if (uv) t.push_back(m.uv_.empty() ? Vector2() : m.uv_[i]);
+        }
+        for (int i : m.GetTriangles(ci->subMeshIndex)) tris.push_back(base + i);
+    }
+    Clear();
+    vertices_ = std::move(v);
+    normals_ = std::move(n);
+    colors_ = std::move(c);
+    uv_ = std::move(t);
+    submeshes_[0] = std::move(tris);
     RecalculateBounds();
 }
 
@@ -70,6 +137,9 @@ void Mesh::RecalculateBounds() {
 
 void Mesh::Clear() {
     vertices_.clear();
+    normals_.clear();
+    colors_.clear();
+    uv_.clear();
     submeshes_.assign(1, {});
     bounds_ = Bounds();
 }

@@ -4,19 +4,45 @@
 
 #include "platform/Object.h"
 #include "platform/math/Bounds.h"
+#include "platform/math/Color.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
 namespace Platform {
 
-// Vertices and one triangle index list per submesh, with the bounds of the vertices.
+class Mesh;
+
+// One mesh's submesh placed with a matrix, for Mesh::CombineMeshes.
+struct CombineInstance {
+    Mesh* mesh = nullptr;
+    int subMeshIndex = 0;
+    Matrix4x4 transform = Matrix4x4::Identity();
+};
+
+// Vertices with optional normals, colours and first texture coordinates, and one triangle index list per submesh, with the bounds of the vertices.
 class Mesh : public Object {
 public:
     explicit Mesh(std::string name = {}) { SetName(std::move(name)); }
 
     const std::vector<Vector3>& Vertices() const { return vertices_; }
     // Recalculates the bounds. Triangles that point past the new vertices are dropped, with a
-    // warning.
+    // warning, and so are channels of another length.
     void SetVertices(std::vector<Vector3> vertices);
+
+    // Each channel is refused with an error (keeping what it had) unless it has one entry per
+    // vertex.
+    const std::vector<Vector3>& Normals() const { return normals_; }
+    bool SetNormals(std::vector<Vector3> normals);
+    const std::vector<Color>& Colors() const { return colors_; }
+    bool SetColors(std::vector<Color> colors);
+    const std::vector<Vector2>& UV() const { return uv_; }
+    bool SetUV(std::vector<Vector2> uv);
+
+    // Replaces this mesh by the given submeshes, each moved by its matrix, as one submesh. A
+    // channel any of them has is kept, with zero normals, white and (0, 0) for the others.
+    // Missing meshes and submeshes are skipped with a warning.
+    void CombineMeshes(const std::vector<CombineInstance>& instances);
 
     int SubMeshCount() const { return static_cast<int>(submeshes_.size()); }
     // Added submeshes are empty; at least one is kept.
@@ -37,7 +63,13 @@ public:
     void Clear();
 
 private:
+    template <class V>
+    bool SetChannel(std::vector<V>& channel, std::vector<V> values, const char* what);
+
     std::vector<Vector3> vertices_;
+    std::vector<Vector3> normals_;
+    std::vector<Color> colors_;
+    std::vector<Vector2> uv_;
     std::vector<std::vector<int>> submeshes_{1};
     Bounds bounds_;
 };

@@ -1,0 +1,91 @@
+#include "platform/graphics/RenderStage.h"
+
+#include <algorithm>
+
+#include "platform/Runtime.h"
+#include "platform/Time.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Graphics.h"
+
+namespace Platform {
+
+RenderStage::RenderStage(Runtime& rt) {
+    rt.AddStageHandler(FrameStage::BeforeFrame, [this] { frameTextures_.clear(); });
+    rt.AddStageHandler(FrameStage::BeforeGui, [this] { Run(); });
+}
+
+RenderTexture* RenderStage::FrameTexture(int width, int height, const std::string& name) {
+    frameTextures_.push_back(std::make_unique<RenderTexture>(width, height, "ARGB32", name));
+    return frameTextures_.back().get();
+}
+
+void RenderStage::Run() {
+    EvaluateGroups();
+    RunImageEffects();
+}
+
+namespace {
+bool InView(const std::array<Plane, 6>& planes, const BoundingSphere& s) {
+    for (const Plane& p : planes)
+        if (p.GetDistanceToPoint(s.position) < -s.radius) return false;
+    return true;
+}
+}  // namespace
+
+void RenderStage::EvaluateGroups() {
+    std::erase_if(groups_, [](const auto& g) { return g.expired(); });
+    // Locked first: a callback may release any group, its own included.
+    std::vector<std::shared_ptr<CullingGroup::State>> live;
+    for (const auto& g : groups_)
+        if (auto s = g.lock()) live.push_back(std::move(s));
+    for (const auto& g : live) {
+        if (g->disposed) continue;
+        Camera* camera = g->camera.Get();
+        if (!camera || !camera->IsActiveAndEnabled()) continue;
+        const auto planes = camera->FrustumPlanes();
+        const std::size_t n = std::min(g->spheres.size(), static_cast<std::size_t>(g->count));
+        for (std::size_t i = 0; i < n && !g->disposed; ++i) {
+            const bool visible = InView(planes, g->spheres[i]);
+            if (visible == g->visible[i]) continue;
+            g->visible[i] = visible;
+            if (!g->onStateChanged) continue;
+            CullingGroupEvent e;
+            e.index = static_cast<int>(i);
+            e.isVisible = visible;
+            e.wasVisible = !visible;
+            e.hasBecomeVisible = visible;
+            e.hasBecomeInvisible = !visible;
+            auto callback = g->onStateChanged;
+            callback(e);
+        }
+    }
+}
+
+void RenderStage::RunImageEffects() {
+    Runtime& rt = Runtime::Get();
+    std::vector<Camera*> cameras;
+    for (Camera* c : rt.FindObjectsOfType<Camera>())
+        if (c->IsActiveAndEnabled()) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->Depth() < b->Depth(); });
+    std::vector<Ref<Camera>> order(cameras.begin(), cameras.end());
+    for (const Ref<Camera>& ref : order) {
+        Camera* camera = ref.Get();
+        if (!camera || !camera->IsActiveAndEnabled()) continue;
+        std::vector<Ref<Component>> effects;
+        for (Component* c : camera->GetSceneObject()->Components())
+            if (dynamic_cast<IImageEffect*>(c)) effects.emplace_back(c);
+        if (effects.empty()) continue;
+        const int w = camera->PixelWidth(), h = camera->PixelHeight();
+        RenderTexture* source = FrameTexture(w, h, camera->Name() + " image");
+        for (const Ref<Component>& e : effects) {
+            Component* c = e.Get();
+            if (!c || !c->IsActiveAndEnabled()) continue;
+            RenderTexture* destination = FrameTexture(w, h, camera->Name() + " image");
+            auto* effect = dynamic_cast<IImageEffect*>(c);
+            rt.SafeCall(c, "image effect", [&] { effect->OnRenderImage(source, destination); });
+            source = destination;
+        }
+    }
+}
+
+}  // namespace Platform

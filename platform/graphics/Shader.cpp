@@ -1,0 +1,66 @@
+#include "platform/graphics/Shader.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "platform/Runtime.h"
+#include "platform/assets/LoadedAssets.h"
+
+namespace Platform {
+namespace {
+
+std::int64_t MemoryOf(const Shader& s) {
+    return static_cast<std::int64_t>(sizeof(Shader) + s.Properties().size() * sizeof(ShaderProperty));
+}
+
+class ShaderTable {
+public:
+    explicit ShaderTable(Runtime&) {
+        using T = ShaderPropertyType;
+        Put("Standard", {{"_Color", T::Color}, {"_MainTex", T::Texture}, {"_Glossiness", T::Float},
+                         {"_Metallic", T::Float}},
+            1);
+        Put("Unlit/Color", {{"_Color", T::Color}}, 1);
+        Put("UI/Default", {{"_Color", T::Color}, {"_MainTex", T::Texture}}, 1);
+        Put("DebugDrawShader", {{"_Color", T::Color}}, 1);
+    }
+
+    Shader* Put(const std::string& name, std::vector<ShaderProperty> properties, int passCount) {
+        auto shader = std::make_unique<Shader>(name, std::move(properties), passCount);
+        Shader* raw = shader.get();
+        shaders[name] = std::move(shader);  // the replaced one is destroyed and leaves the list
+        LoadedAssets::Track(*raw, AssetKind::Shader, MemoryOf(*raw));
+        return raw;
+    }
+
+    std::map<std::string, std::unique_ptr<Shader>> shaders;
+};
+
+ShaderTable& Table() { return Runtime::Get().Service<ShaderTable>(); }
+
+}  // namespace
+
+Shader::Shader(std::string name, std::vector<ShaderProperty> properties, int passCount)
+    : properties_(std::move(properties)), passCount_(std::max(1, passCount)) {
+    SetName(std::move(name));
+}
+
+bool Shader::HasProperty(const std::string& name) const {
+    return std::any_of(properties_.begin(), properties_.end(), [&](const ShaderProperty& p) { return p.name == name; });
+}
+
+Shader* Shader::Find(const std::string& name) {
+    if (!Runtime::Current()) return nullptr;
+    auto& shaders = Table().shaders;
+    auto it = shaders.find(name);
+    return it == shaders.end() ? nullptr : it->second.get();
+}
+
+Shader* Shader::Add(const std::string& name, std::vector<ShaderProperty> properties, int passCount) {
+    return Table().Put(name, std::move(properties), passCount);
+}
+
+bool Shader::Remove(const std::string& name) { return Table().shaders.erase(name) > 0; }
+
+}  // namespace Platform

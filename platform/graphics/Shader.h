@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+
+namespace Platform {
+
+enum class ShaderPropertyType { Color, Float, Vector, Texture };
+
+struct ShaderProperty {
+    std::string name;
+    ShaderPropertyType type = ShaderPropertyType::Float;
+};
+
+// A named shader: the properties it declares and how many passes it draws in. Shaders live in
+// the runtime's table, found by name; the table starts with the built-ins the window draws:
+// "Standard", "Unlit/Color", "UI/Default" and "DebugDrawShader" (unlit colour, for debug lines).
+// Each is listed among the loaded assets while it is in the table.
+class Shader : public Object {
+public:
+    Shader(std::string name, std::vector<ShaderProperty> properties, int passCount);
+
+    const std::vector<ShaderProperty>& Properties() const { return properties_; }
+    bool HasProperty(const std::string& name) const;
+    int PassCount() const { return passCount_; }
+
+    // None for an unknown name.
+    static Shader* Find(const std::string& name);
+    // Adds a shader to the table, replacing (and destroying) one of the same name.
+    static Shader* Add(const std::string& name, std::vector<ShaderProperty> properties, int passCount = 1);
+    // Destroys the named shader; false when there is none.
+    static bool Remove(const std::string& name);
+
+private:
+    std::vector<ShaderProperty> properties_;
+    int passCount_;
+};
+
+}  // namespace Platform
