@@ -81,9 +81,9 @@ void Material::OnLoaded(const std::string& file) {
         Log::Error("[Material] " + file + ": no shader named \"" + shaderName_ + "\"; \"Standard\" is used", this);
         SetShader(Shader::Find("Standard"));
     }
-    const std::int64_t size = static_cast<std::int64_t>(
-        sizeof(Material) + (values_.colors.size() + values_.floats.size() + values_.vectors.size() +
-                            values_.textures.size()) * 32);
+    // A fixed estimate per value, as for shaders.
+    const std::int64_t size = 256 + 32 * static_cast<std::int64_t>(values_.colors.size() + values_.floats.size() +
+                                                                    values_.vectors.size() + values_.textures.size());
     LoadedAssets::Track(*this, AssetKind::Material, size);
 }
 

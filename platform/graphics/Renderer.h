@@ -8,7 +8,7 @@
 
 namespace Platform {
 
-// Base of the components that draw: one material per submesh.
+// Base of the components that draw: one material per submesh. A disabled renderer draws nothing.
 class Renderer : public Component {
     PLATFORM_REFLECT(Renderer, Component, f.Field("sharedMaterials", &Renderer::materials_));
 

@@ -10,8 +10,9 @@
 namespace Platform {
 namespace {
 
+// A fixed estimate, so reports read the same on every machine: compiled passes dominate.
 std::int64_t MemoryOf(const Shader& s) {
-    return static_cast<std::int64_t>(sizeof(Shader) + s.Properties().size() * sizeof(ShaderProperty));
+    return 1024 * static_cast<std::int64_t>(s.PassCount()) + 64 * static_cast<std::int64_t>(s.Properties().size());
 }
 
 class ShaderTable {

@@ -36,22 +36,27 @@ TEST(AssetLogger, ReportGroupsCountsAndSortsByMemory) {
     EXPECT_EQ(snapshot->_textureInfos[0]._name, "wheel");  // 2 x 2 KB before 1 x 2.9 KB
     EXPECT_EQ(snapshot->_textureInfos[0]._count, 2);
     EXPECT_EQ(snapshot->_pTotalSceneObjects(), 1);
-    EXPECT_EQ(snapshot->_pTotalAssets(), 2 + 4);
+    EXPECT_EQ(snapshot->_pTotalAssets(), 2 + 4 + 4);  // with the four built-in shaders
 
     const std::string expected =
         "Texture:         3 (   6.9 KB)\n"
-        "Shader:          0 (   0.0 B )\n"
+        "Shader:          4 (   4.5 KB)\n"
         "AudioClip:       0 (   0.0 B )\n"
         "Mesh:            0 (   0.0 B )\n"
         "Material:        1 (  10.0 B )\n"
         "SceneObject:     1\n"
-        "All:             6\n"
+        "All:            10\n"
         "\n"
         "---------------------------- Texture ----------------------------\n\n"
         "  2 x    2.0 KB name: wheel\n"
         "  1 x    2.9 KB name: sky\n"
         "\n\n"
-        "---------------------------- Shader ----------------------------\n\n\n\n"
+        "---------------------------- Shader ----------------------------\n\n"
+        "  1 x    1.2 KB name: Standard\n"
+        "  1 x    1.1 KB name: UI/Default\n"
+        "  1 x    1.1 KB name: Unlit/Color\n"
+        "  1 x    1.1 KB name: DebugDrawShader\n"
+        "\n\n"
         "---------------------------- AudioClip ----------------------------\n\n\n\n"
         "---------------------------- Mesh ----------------------------\n\n\n\n"
         "---------------------------- Material ----------------------------\n\n"

@@ -35,7 +35,7 @@ void SSAO_GI_VIBRANCE::Init() {
     if (auto* camera = GetComponent<Platform::Camera>())
         camera->SetDepthTextureMode(camera->GetDepthTextureMode() | Platform::DepthTextureMode::Depth);
     material = std::make_shared<Platform::Material>(found, SHADER_NAME);
-    Platform::LoadedAssets::Track(*material, Platform::AssetKind::Material, sizeof(Platform::Material));
+    Platform::LoadedAssets::Track(*material, Platform::AssetKind::Material, 256);
 }
 
 void SSAO_GI_VIBRANCE::OnDisable() {
