@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,15 +145,31 @@ TEST_F(SampleScreens, AnimatorShowAndExitEndWithTheirTransitions) {
     bool shown = false;
     b->ShowScreen(&flow, false, [&] { shown = true; });
     EXPECT_EQ(tweener->_pAnimState(), ScreenAnimator::EAnimState::SHOW);
-    // The transition starts in the first frame's evaluation and lasts 0.25 s after it.
-    EXPECT_EQ(Until([&] { return shown; }), 16);
+    // The transition starts in the first frame's evaluation and lasts 0.25 s after it; the
+    // screen fades in from nothing.
+    std::vector<float> alphas;
+    EXPECT_EQ(Until([&] {
+                  alphas.push_back(AlphaOf(b));
+                  return shown;
+              }),
+              16);
+    EXPECT_LT(alphas[1], 0.05f);
+    EXPECT_TRUE(std::is_sorted(alphas.begin() + 1, alphas.end())) << ::testing::PrintToString(alphas);
+    EXPECT_FLOAT_EQ(alphas.back(), 1.0f);
     EXPECT_TRUE(animator->GetCurrentStateInfo(0).IsName("Shown"));
     // Leaving Hidden told the tweener its show was over.
     EXPECT_EQ(tweener->_pAnimState(), ScreenAnimator::EAnimState::NULL_);
 
     b->ExitScreen(false, false);
     EXPECT_EQ(tweener->_pAnimState(), ScreenAnimator::EAnimState::EXIT);
-    EXPECT_EQ(Until([&] { return !b->_pIsShowing(); }), 16);
+    alphas.clear();
+    EXPECT_EQ(Until([&] {
+                  alphas.push_back(AlphaOf(b));
+                  return !b->_pIsShowing();
+              }),
+              16);
+    EXPECT_TRUE(std::is_sorted(alphas.rbegin(), alphas.rend())) << ::testing::PrintToString(alphas);
+    EXPECT_FLOAT_EQ(AlphaOf(b), 0.0f);
     EXPECT_EQ(tweener->_pAnimState(), ScreenAnimator::EAnimState::NULL_);
 }
 
