@@ -26,7 +26,54 @@ JavaFakeClass ActivityHolder() {
 JavaFakeClass Activity() {
     return {"android.app.Activity",
             {{"getSystemService", false, {K::String},
-              [](const JavaObject&, const Args& a) { return JavaValue(JavaBridge::SystemService(a[0].As<std::string>())); }}},
+              [](const JavaObject&, const Args& a) { return JavaValue(JavaBridge::SystemService(a[0].As<std::string>())); }},
+             {"getContentResolver", false, {},
+              [](const JavaObject&, const Args&) {
+                  return JavaValue(JavaBridge::Shared("contentResolver", "android.content.ContentResolver"));
+              }},
+             {"requestPermissions", false, {K::StringArray, K::Int}, Nothing}},
+            {}};
+}
+
+JavaFakeClass Context() {
+    return {"android.content.Context", {}, {{"TELEPHONY_SERVICE", [] { return JavaValue("phone"); }}}};
+}
+
+JavaFakeClass ContentResolver() { return {"android.content.ContentResolver", {}, {}}; }
+
+// A desktop grants no runtime permission.
+JavaFakeClass ContextCompat() {
+    return {"android.support.v4.content.ContextCompat",
+            {{"checkSelfPermission", true, {K::Object, K::String},
+              [](const JavaObject&, const Args&) { return JavaValue(std::int32_t{-1}); }}},
+            {}};
+}
+
+JavaFakeClass NotificationManagerCompat() {
+    return {"android.support.v4.app.NotificationManagerCompat",
+            {{"from", true, {K::Object},
+              [](const JavaObject&, const Args&) {
+                  return JavaValue(JavaBridge::Shared("notificationManagerCompat",
+                                                      "android.support.v4.app.NotificationManagerCompat"));
+              }},
+             {"areNotificationsEnabled", false, {}, [](const JavaObject&, const Args&) { return JavaValue(true); }}},
+            {}};
+}
+
+// Without the phone-state permission the device id is refused, as current Android does.
+JavaFakeClass TelephonyManager() {
+    return {"android.telephony.TelephonyManager",
+            {{"getDeviceId", false, {},
+              [](const JavaObject&, const Args&) -> JavaValue {
+                  throw JavaException("java.lang.SecurityException", "getDeviceId: no READ_PHONE_STATE permission");
+              }}},
+            {}};
+}
+
+// No device here has an Android id.
+JavaFakeClass SettingsSecure() {
+    return {"android.provider.Settings$Secure",
+            {{"getString", true, {K::Object, K::String}, [](const JavaObject&, const Args&) { return JavaValue(); }}},
             {}};
 }
 
@@ -55,8 +102,13 @@ JavaFakeClass VibrationEffect() {
 }
 }  // namespace
 
-std::vector<JavaFakeClass> Classes() { return {ActivityHolder(), Activity(), Vibrator(), VibrationEffect()}; }
+std::vector<JavaFakeClass> Classes() {
+    return {ActivityHolder(), Activity(),      Vibrator(),   VibrationEffect(), Context(), ContentResolver(),
+            ContextCompat(),  NotificationManagerCompat(), TelephonyManager(), SettingsSecure()};
+}
 
-std::vector<std::pair<std::string, std::string>> Services() { return {{"vibrator", "android.os.Vibrator"}}; }
+std::vector<std::pair<std::string, std::string>> Services() {
+    return {{"vibrator", "android.os.Vibrator"}, {"phone", "android.telephony.TelephonyManager"}};
+}
 
 }  // namespace Platform::AndroidFakes

@@ -25,6 +25,7 @@ struct BridgeState {
     std::vector<JavaCall> calls;
     std::map<std::string, Failure> classFailures;
     std::map<std::pair<std::string, std::string>, Failure> methodFailures;
+    std::map<std::pair<std::string, std::string>, JavaValue> answers;
     std::map<std::string, Failure> serviceFailures;
     std::map<std::string, JavaObject> shared;
     int nextId = 1;
@@ -95,6 +96,7 @@ const char* JavaValue::KindName(Kind kind) {
         case Kind::LongArray: return "long[]";
         case Kind::IntArray: return "int[]";
         case Kind::Object: return "Object";
+        case Kind::StringArray: return "String[]";
     }
     return "?";
 }
@@ -122,6 +124,12 @@ std::string JavaValue::ToString() const {
         case Kind::LongArray: return JoinArray("long[]", std::get<JavaLongArray>(v_));
         case Kind::IntArray: return JoinArray("int[]", std::get<JavaIntArray>(v_));
         case Kind::Object: return "<" + std::get<JavaObject>(v_).ClassName() + ">";
+        case Kind::StringArray: {
+            std::string out = "String[]{";
+            const auto& values = std::get<JavaStringArray>(v_);
+            for (std::size_t i = 0; i < values.size(); ++i) out += (i ? ", \"" : "\"") + values[i] + "\"";
+            return out + "}";
+        }
     }
     return "?";
 }
@@ -173,6 +181,7 @@ JavaValue JavaBridge::Invoke(const std::string& className, const JavaObject* sel
     s.calls.push_back(JavaCall{className, isStatic ? 0 : self->Id(), method, isStatic, false, args});
     if (auto f = s.methodFailures.find({className, method}); f != s.methodFailures.end()) Throw(f->second);
     if (auto f = s.methodFailures.find({className, ""}); f != s.methodFailures.end()) Throw(f->second);
+    if (auto a = s.answers.find({className, method}); a != s.answers.end()) return a->second;
     // Copy the body out: a body may define classes and so change the table under it.
     JavaFakeMethod::Body body;
     for (const JavaFakeMethod& m : FindClass(className).methods) {
@@ -215,6 +224,12 @@ void JavaBridge::FailClass(const std::string& className, const std::string& java
 void JavaBridge::FailMethod(const std::string& className, const std::string& method, const std::string& javaClass,
                             const std::string& message) {
     State().methodFailures[{className, method}] = Failure{javaClass, message};
+    State().answers.erase({className, method});
+}
+
+void JavaBridge::Answer(const std::string& className, const std::string& method, JavaValue value) {
+    State().methodFailures.erase({className, method});
+    State().answers[{className, method}] = std::move(value);
 }
 
 void JavaBridge::FailService(const std::string& service, const std::string& javaClass, const std::string& message) {

@@ -60,11 +60,12 @@ private:
 
 using JavaLongArray = std::vector<std::int64_t>;
 using JavaIntArray = std::vector<std::int32_t>;
+using JavaStringArray = std::vector<std::string>;
 
 // A value crossing the bridge: an argument or a result.
 class JavaValue {
 public:
-    enum class Kind { Null, Bool, Int, Long, String, LongArray, IntArray, Object };
+    enum class Kind { Null, Bool, Int, Long, String, LongArray, IntArray, Object, StringArray };
 
     JavaValue() = default;
     JavaValue(bool v) : v_(v) {}
@@ -74,6 +75,7 @@ public:
     JavaValue(const char* v) : v_(std::string(v ? v : "")) {}
     JavaValue(JavaLongArray v) : v_(std::move(v)) {}
     JavaValue(JavaIntArray v) : v_(std::move(v)) {}
+    JavaValue(JavaStringArray v) : v_(std::move(v)) {}
     JavaValue(JavaObject v) {
         if (!v.IsNull()) v_ = std::move(v);
     }
@@ -92,7 +94,7 @@ public:
                                                                 KindName(KindOf<T>()));
     }
 
-    // Java-like: 20L, 40, "text", long[]{0, 20}, int[]{0, 40}, <android.os.Vibrator>, null.
+    // Java-like: 20L, 40, "text", long[]{0, 20}, int[]{0, 40}, String[]{"a", "b"}, <android.os.Vibrator>, null.
     std::string ToString() const;
     static const char* KindName(Kind kind);
 
@@ -105,13 +107,16 @@ public:
         else if constexpr (std::is_same_v<T, JavaLongArray>) return Kind::LongArray;
         else if constexpr (std::is_same_v<T, JavaIntArray>) return Kind::IntArray;
         else if constexpr (std::is_same_v<T, JavaObject>) return Kind::Object;
+        else if constexpr (std::is_same_v<T, JavaStringArray>) return Kind::StringArray;
         else return Kind::Null;
     }
 
     friend bool operator==(const JavaValue& a, const JavaValue& b) { return a.v_ == b.v_; }
 
 private:
-    std::variant<std::monostate, bool, std::int32_t, std::int64_t, std::string, JavaLongArray, JavaIntArray, JavaObject>
+    // In the order of Kind.
+    std::variant<std::monostate, bool, std::int32_t, std::int64_t, std::string, JavaLongArray, JavaIntArray, JavaObject,
+                 JavaStringArray>
         v_;
 };
 
@@ -179,6 +184,10 @@ public:
                            const std::string& message = "failure");
     static void FailService(const std::string& service, const std::string& javaClass,
                             const std::string& message = "failure");
+
+    // From now on (for the run) every call of `method` on the class answers `value` (null too)
+    // instead of running the fake, and no longer fails. FailMethod on it undoes this.
+    static void Answer(const std::string& className, const std::string& method, JavaValue value);
 
     // Adds or replaces a fake class for the run.
     static void DefineClass(JavaFakeClass fakeClass);

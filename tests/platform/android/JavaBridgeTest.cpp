@@ -128,3 +128,27 @@ TEST(JavaBridge, TestsDefineFurtherClasses) {
 }
 
 }  // namespace
+
+namespace {
+TEST(JavaBridge, TestsScriptAnswersOverTheFakesAndFailures) {
+    JavaObject activity = JavaClass(JavaBridge::ACTIVITY_HOLDER_CLASS).GetStatic<JavaObject>("currentActivity");
+    JavaObject phone = activity.Call<JavaObject>(
+        "getSystemService", JavaClass("android.content.Context").GetStatic<std::string>("TELEPHONY_SERVICE"));
+    EXPECT_EQ(ThrownJavaClass([&] { phone.Call<JavaValue>("getDeviceId"); }), "java.lang.SecurityException")
+        << "refused by default";
+    JavaBridge::Answer("android.telephony.TelephonyManager", "getDeviceId", JavaValue("1234"));
+    EXPECT_EQ(phone.Call<std::string>("getDeviceId"), "1234");
+    JavaBridge::Answer("android.telephony.TelephonyManager", "getDeviceId", JavaValue());
+    EXPECT_TRUE(phone.Call<JavaValue>("getDeviceId").IsNull());
+    JavaBridge::FailMethod("android.telephony.TelephonyManager", "getDeviceId", "java.lang.IllegalStateException");
+    EXPECT_EQ(ThrownJavaClass([&] { phone.Call<JavaValue>("getDeviceId"); }), "java.lang.IllegalStateException");
+
+    EXPECT_TRUE(JavaClass("android.provider.Settings$Secure")
+                    .CallStatic<JavaValue>("getString", activity.Call<JavaObject>("getContentResolver"), "ANDROID_ID")
+                    .IsNull());
+    activity.Call("requestPermissions", Platform::JavaStringArray{"a", "b"}, 3);
+    EXPECT_EQ(JavaBridge::CallTexts().back(), "android.app.Activity.requestPermissions(String[]{\"a\", \"b\"}, 3)");
+    EXPECT_EQ(JavaBridge::Calls().back().args.at(0).As<Platform::JavaStringArray>(),
+              (Platform::JavaStringArray{"a", "b"}));
+}
+}  // namespace
