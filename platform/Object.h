@@ -94,7 +94,13 @@ public:
     // (or are both empty). A destroyed object's handle equals none, as the library expects.
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
-    friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
+    // A template, so a plain T* matches exactly: otherwise C++20's rewritten comparisons make
+    // the built-in pointer comparison (through the conversion to T*) an equal candidate.
+    template <class U>
+        requires std::is_convertible_v<U*, const T*>
+    friend bool operator==(const Ref& a, U* b) {
+        return a.Get() == b;
+    }
 
     T* Raw() const { return ptr_; }
     const std::shared_ptr<ObjectLife>& LifeBlock() const { return life_; }

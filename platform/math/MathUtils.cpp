@@ -17,4 +17,15 @@ std::string Fixed(float value, int decimals) {
     return text;
 }
 
+std::string Tuple(std::initializer_list<float> values, int decimals) {
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) about "(" + a temporary text.
+    std::string text = "(";
+    for (float v : values) {
+        if (text.size() > 1) text += ", ";
+        text += Fixed(v, decimals);
+    }
+    text += ')';
+    return text;
+}
+
 }  // namespace Platform::MathText

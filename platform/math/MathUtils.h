@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 
@@ -46,6 +47,8 @@ namespace MathText {
 // independent of the process locale. A value that rounds to zero never shows a minus sign.
 // NaN and infinities read "NaN", "Infinity" and "-Infinity".
 std::string Fixed(float value, int decimals);
+// "(a, b, …)" with each value as Fixed gives it.
+std::string Tuple(std::initializer_list<float> values, int decimals);
 }  // namespace MathText
 
 }  // namespace Platform

@@ -189,8 +189,7 @@ void Quaternion::ToAngleAxis(float& degrees, Vector3& axis) const {
 std::string Quaternion::ToString() const { return ToString(5); }
 
 std::string Quaternion::ToString(int decimals) const {
-    return "(" + MathText::Fixed(x, decimals) + ", " + MathText::Fixed(y, decimals) + ", " +
-           MathText::Fixed(z, decimals) + ", " + MathText::Fixed(w, decimals) + ")";
+    return MathText::Tuple({x, y, z, w}, decimals);
 }
 
 std::ostream& operator<<(std::ostream& os, const Quaternion& q) { return os << q.ToString(5); }

@@ -37,7 +37,7 @@ Vector2 Vector2::ClampMagnitude(const Vector2& v, float maxLength) {
 std::string Vector2::ToString() const { return ToString(2); }
 
 std::string Vector2::ToString(int decimals) const {
-    return "(" + MathText::Fixed(x, decimals) + ", " + MathText::Fixed(y, decimals) + ")";
+    return MathText::Tuple({x, y}, decimals);
 }
 
 std::ostream& operator<<(std::ostream& os, const Vector2& v) { return os << v.ToString(5); }

@@ -46,8 +46,7 @@ Vector3 Vector3::ClampMagnitude(const Vector3& v, float maxLength) {
 std::string Vector3::ToString() const { return ToString(2); }
 
 std::string Vector3::ToString(int decimals) const {
-    return "(" + MathText::Fixed(x, decimals) + ", " + MathText::Fixed(y, decimals) + ", " +
-           MathText::Fixed(z, decimals) + ")";
+    return MathText::Tuple({x, y, z}, decimals);
 }
 
 std::ostream& operator<<(std::ostream& os, const Vector3& v) { return os << v.ToString(5); }

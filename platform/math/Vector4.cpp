@@ -7,8 +7,7 @@ namespace Platform {
 std::string Vector4::ToString() const { return ToString(2); }
 
 std::string Vector4::ToString(int decimals) const {
-    return "(" + MathText::Fixed(x, decimals) + ", " + MathText::Fixed(y, decimals) + ", " +
-           MathText::Fixed(z, decimals) + ", " + MathText::Fixed(w, decimals) + ")";
+    return MathText::Tuple({x, y, z, w}, decimals);
 }
 
 std::ostream& operator<<(std::ostream& os, const Vector4& v) { return os << v.ToString(5); }

@@ -260,6 +260,8 @@ bool Digits(std::string_view s, std::size_t& pos, int minLen, int maxLen, std::i
     int len = 0;
     v = 0;
     while (len < maxLen && pos + len < s.size() && s[pos + len] >= '0' && s[pos + len] <= '9') {
+        // A format of many 'y's asks for as many digits; past 18 no date part fits.
+        if (len == 18) return false;
         v = v * 10 + (s[pos + len] - '0');
         ++len;
     }
@@ -348,7 +350,7 @@ bool ParseWith(std::string_view s, std::string_view f, const RegionalFormat& r, 
                     if (!Digits(s, pos, n == 1 ? 1 : 2, 2, v)) return false;
                     p.year = static_cast<int>(v <= 49 ? 2000 + v : 1900 + v);
                 } else {
-                    if (!Digits(s, pos, n, n > 4 ? n : 4, v)) return false;
+                    if (!Digits(s, pos, n, n > 4 ? n : 4, v) || v > 9999) return false;
                     p.year = static_cast<int>(v);
                 }
                 i += n;

@@ -62,7 +62,8 @@ std::shared_ptr<VeltoDebugMenu> DiagnosticsDebugMenu::MakeAssetReportPage() {
             *page,
             std::function<std::string()>([slot, number] {
                 std::string text = "Save snapshot " + number;
-                if (auto saved = AssetLogger::GetSavedSnapshot(slot)) text += "\n" + saved->_timeStamp.ToString();
+                // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) about "\n" + a temporary.
+                if (auto saved = AssetLogger::GetSavedSnapshot(slot)) (text += '\n') += saved->_timeStamp.ToString();
                 return text;
             }),
             [slot] { AssetLogger::SaveSnapshot(slot); }));

@@ -19,9 +19,14 @@ Platform::Ref<MainProfiler>& Instance() {
 
 // "VeltoEngine.MainProfiler": the type's full name as the library names objects.
 std::string ObjectName() {
-    std::string name = Detail::FullTypeName<MainProfiler>();
-    for (std::size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 1))
-        name.replace(at, 2, ".");
+    // Copied, not replaced in place: g++ 12 warns falsely (-Wrestrict) about the shrinking replace.
+    const std::string full = Detail::FullTypeName<MainProfiler>();
+    std::string name;
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        const bool separator = full.compare(i, 2, "::") == 0;
+        name += separator ? '.' : full[i];
+        i += separator ? 1 : 0;
+    }
     return name;
 }
 

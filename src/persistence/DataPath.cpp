@@ -49,7 +49,8 @@ void DataPath::Add(int index) { Add(std::to_string(index), index); }
 
 void DataPath::Add(std::string elem, std::optional<int> index) {
     if (index) {
-        _fullPath += "[" + std::to_string(*index) + "]";
+        // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) about "[" + a temporary.
+        ((_fullPath += '[') += std::to_string(*index)) += ']';
     } else {
         if (!_fullPath.empty()) _fullPath += ".";
         _fullPath += elem;

@@ -21,9 +21,17 @@ bool HasParentSegment(std::string_view path) {
     return false;
 }
 
-void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
+// Copied piece by piece, not replaced in place: g++ 12 warns falsely (-Wrestrict) about a
+// replace that shrinks the text.
+std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with) {
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, from)) {
+        (out += text.substr(from, at - from)) += with;
+        from = at + what.size();
+    }
+    out += text.substr(from);
+    return out;
 }
 }  // namespace
 
@@ -58,7 +66,5 @@ std::optional<std::string> BootParams::ValidateURL(std::string_view url) {
                              "': it leads out of the data folder");
         return std::nullopt;
     }
-    std::string root = FULL_DATA_PATH();
-    ReplaceAll(root, "%20", " ");
-    return root + "/" + decoded;
+    return ReplaceAll(FULL_DATA_PATH(), "%20", " ") + "/" + decoded;
 }

@@ -45,7 +45,10 @@ void Rotation3d::UpdateAxes() {
 }
 
 std::string Rotation3d::ToString() const {
-    return "[" + _right.ToString() + "," + _up.ToString() + "," + _forward.ToString() + "]";
+    std::string text(1, '[');  // not "[" + a temporary: g++ 12 warns falsely (-Wrestrict)
+    for (const Vector3* v : {&_right, &_up, &_forward}) (text += v->ToString()) += ',';
+    text.back() = ']';
+    return text;
 }
 
 SimpleTransform::SimpleTransform(const Vector3& position, const Quaternion& rotation) {
@@ -62,6 +65,8 @@ void SimpleTransform::SetIdentity() {
 }
 
 std::string SimpleTransform::ToString() const {
-    return "[" + right().ToString() + "," + up().ToString() + "," + forward().ToString() + "," +
-           _position.ToString() + "]";
+    std::string text(1, '[');  // not "[" + a temporary: g++ 12 warns falsely (-Wrestrict)
+    for (const Vector3& v : {right(), up(), forward(), _position}) (text += v.ToString()) += ',';
+    text.back() = ']';
+    return text;
 }

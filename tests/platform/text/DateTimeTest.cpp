@@ -162,6 +162,10 @@ TEST(DateTime, ExactParseFollowsThePattern) {
         {"09.123", "ss.fff", true, nullptr},
         {"09.12", "ss.fff", false, nullptr},
         {"June 2026", "MMMM yyyy", true, "2026-06-01 00:00:00.000"},
+        // A year of as many digits as the pattern's 'y's: past 9999 or past 18 digits, no date.
+        {"0000002026", "yyyyyyyyyy", true, "2026-01-01 00:00:00.000"},
+        {"0000004294969296", "yyyyyyyyyyyyyyyy", false, nullptr},
+        {"99999999999999999999999999", "yyyyyyyyyyyyyyyyyyyyyyyyyy", false, nullptr},
     };
     for (const auto& c : cases) {
         DateTime d;
