@@ -1,11 +1,23 @@
 #include "platform/Runtime.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <stdexcept>
 
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
+
+namespace Platform {
+
+double SystemClock::BootSeconds() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_BOOTTIME, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+}  // namespace Platform
 
 namespace Platform {
 namespace {

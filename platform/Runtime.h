@@ -32,15 +32,15 @@ private:
     double now_ = 0.0;
 };
 
+// Monotonic, and it keeps counting while the device sleeps, so spans read from it cover a sleep.
 class SystemClock final : public IClock {
 public:
-    SystemClock() : start_(std::chrono::steady_clock::now()) {}
-    double Now() const override {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    }
+    SystemClock() : start_(BootSeconds()) {}
+    double Now() const override { return BootSeconds() - start_; }
 
 private:
-    std::chrono::steady_clock::time_point start_;
+    static double BootSeconds();
+    double start_;
 };
 
 // Points in the frame where platform services hook in (routines, delayed calls, loads).
@@ -77,6 +77,9 @@ public:
     // Runs one frame at whatever the clock says now.
     void RunFrame();
     ManualClock* GetManualClock() const { return manualClock_; }
+    // Real seconds since start-up read from the clock now; the frame's own value, taken at its
+    // start, is Time::RealtimeSinceStartup.
+    double RealtimeNow() const { return clock_->Now(); }
 
     // Application state, delivered to every live component.
     void SetPaused(bool paused);
