@@ -30,3 +30,25 @@ int GlobalDownloadQueue::Download(std::shared_ptr<DownloadRequest> request, WebR
 bool GlobalDownloadQueue::IsAllDownloadsEnded(WebRequestQueue::GroupId groupId) const {
     return !_downloadQueue || _downloadQueue->IsAllResponsesReceived(groupId);
 }
+
+int GlobalDownloadQueue::DownloadNext(std::shared_ptr<DownloadRequest> request, WebRequestQueue::GroupId groupId) {
+    if (!_downloadQueue) return -1;
+    return _downloadQueue->SendRequestNext(std::move(request), groupId);
+}
+
+int GlobalDownloadQueue::DownloadNow(std::shared_ptr<DownloadRequest> request, WebRequestQueue::GroupId groupId) {
+    if (!_downloadQueue) return -1;
+    return _downloadQueue->SendRequestNow(std::move(request), groupId);
+}
+
+void GlobalDownloadQueue::CancelDownload(int downloadId) {
+    if (_downloadQueue) _downloadQueue->CancelRequest(downloadId);
+}
+
+void GlobalDownloadQueue::CancelDownloads(WebRequestQueue::GroupId groupId) {
+    if (_downloadQueue) _downloadQueue->CancelRequests(groupId);
+}
+
+void GlobalDownloadQueue::PauseDownloads(bool wantPaused, const WebRequestQueue::Requester& requester) {
+    if (_downloadQueue) _downloadQueue->PauseRequests(wantPaused, requester);
+}

@@ -22,6 +22,12 @@ public:
 
     // The queue's id for the request; -1 before the queue is made.
     int Download(std::shared_ptr<DownloadRequest> request, WebRequestQueue::GroupId groupId = nullptr);
+    int DownloadNext(std::shared_ptr<DownloadRequest> request, WebRequestQueue::GroupId groupId = nullptr);
+    int DownloadNow(std::shared_ptr<DownloadRequest> request, WebRequestQueue::GroupId groupId = nullptr);
+    // Forwarded to the queue; nothing without one.
+    void CancelDownload(int downloadId);
+    void CancelDownloads(WebRequestQueue::GroupId groupId);
+    void PauseDownloads(bool wantPaused, const WebRequestQueue::Requester& requester);
     // True without a queue.
     bool IsAllDownloadsEnded(WebRequestQueue::GroupId groupId = nullptr) const;
     const WebRequestQueue* _pDownloadQueue() const { return _downloadQueue.get(); }
