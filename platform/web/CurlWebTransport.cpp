@@ -23,22 +23,9 @@ std::string Trim(std::string_view s) {
     return std::string(s.substr(a, b - a + 1));
 }
 
-// The host an address names, as libcurl itself would read it; empty when it does not parse.
-std::string HostOf(const std::string& url) {
-    std::string host;
-    CURLU* u = curl_url();
-    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-        char* h = nullptr;
-        if (curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK && h != nullptr) host = h;
-        curl_free(h);
-    }
-    curl_url_cleanup(u);
-    return host;
-}
-
 // Empty when the address may be reached under the access policy, else why not.
 std::string HostRefusal(const std::string& url) {
-    const std::string host = HostOf(url);
+    const std::string host = WebRequest::HostOf(url);
     if (host.empty()) return "Malformed address: " + url;
     if (!WebAccess::IsOnline() && !WebAccess::IsLoopbackHost(host)) return "Network access is off: " + host;
     return {};

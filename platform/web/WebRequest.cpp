@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include <curl/curl.h>
+
 #include "platform/text/Regional.h"
 
 namespace Platform {
@@ -64,6 +66,18 @@ std::string WebRequest::SchemeOf(std::string_view url) {
     std::transform(scheme.begin(), scheme.end(), scheme.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return scheme;
+}
+
+std::string WebRequest::HostOf(const std::string& url) {
+    std::string host;
+    CURLU* u = curl_url();
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* h = nullptr;
+        if (curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK && h != nullptr) host = h;
+        curl_free(h);
+    }
+    curl_url_cleanup(u);
+    return host;
 }
 
 }  // namespace Platform

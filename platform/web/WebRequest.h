@@ -64,6 +64,8 @@ public:
 
     // The address's scheme in lower case ("" without one).
     static std::string SchemeOf(std::string_view url);
+    // The host an address names, as the network transport reads it; empty when it does not parse.
+    static std::string HostOf(const std::string& url);
 
 private:
     std::string method_ = "GET";
