@@ -99,7 +99,8 @@ Platform::Routine InternetTime::SyncRoutine(DOnComplete onComplete) {
                                  : std::vector<std::string>{"http", "https"});
         request.SetTimeout(TIME_PAGE_TIMEOUT_SECS);
         std::shared_ptr<Platform::WebOperation> op = Platform::WebTransport::Current().Send(request);
-        co_await Platform::WaitFor(op);
+        // A refused request is done at once; the synchronisation then ends within this call.
+        if (!op->IsDone()) co_await Platform::WaitFor(op);
         if (op->HasError()) {
             error = op->Error();
         } else {

@@ -42,5 +42,6 @@ TEST(FirstSceneSound, TheManagerStartsWithTheShippedMixerAndSounds) {
     EXPECT_TRUE(train->IsPlaying());
     EXPECT_GE(Platform::LoadedAssets::OfKind(Platform::AssetKind::AudioClip).size(), 22u);
     EXPECT_EQ(cap.Count(LogLevel::Error), 0u);
-    EXPECT_EQ(cap.Count(LogLevel::Warning), 0u);
+    // Offline, the trusted clock's synchronisation fails with its one warning.
+    EXPECT_EQ(cap.Count(LogLevel::Warning), cap.Has(LogLevel::Warning, "[InternetTime] GetInternetTime: Error: ") ? 1u : 0u);
 }
