@@ -334,7 +334,8 @@ Platform::Routine BasicEncryption::Decrypt(std::string input) {
 void BasicEncryption::encrypt(std::string input, ReturnFunction callback) {
     if (_isBusy) {
         Platform::Log::Error(std::string(LOG_TAG) + "Can not encrypt because busy!", this);
-        if (callback) callback(input);
+        // The plain input in the result slot would read as success.
+        if (callback) callback(std::nullopt);
         return;
     }
     _isBusy = true;
@@ -342,15 +343,15 @@ void BasicEncryption::encrypt(std::string input, ReturnFunction callback) {
         _isBusy = false;
         if (callback) callback(text);
     };
-    // An inactive component cannot run the routine: the input comes back as with a refusal.
-    const std::string original = input;
-    if (!Platform::StartRoutine(*this, Encrypt(std::move(input)))) encrpytionComplete(original);
+    // An inactive component cannot run the routine: it fails as a refusal does.
+    if (!Platform::StartRoutine(*this, Encrypt(std::move(input)))) encrpytionComplete(std::nullopt);
 }
 
 void BasicEncryption::decrypt(std::string input, ReturnFunction callback) {
     if (_isBusy) {
         Platform::Log::Error(std::string(LOG_TAG) + "Can not decrypt because busy!", this);
-        if (callback) callback(input);
+        // The plain input in the result slot would read as success.
+        if (callback) callback(std::nullopt);
         return;
     }
     _isBusy = true;
@@ -358,9 +359,8 @@ void BasicEncryption::decrypt(std::string input, ReturnFunction callback) {
         _isBusy = false;
         if (callback) callback(text);
     };
-    // An inactive component cannot run the routine: the input comes back as with a refusal.
-    const std::string original = input;
-    if (!Platform::StartRoutine(*this, Decrypt(std::move(input)))) decrpytionComplete(original);
+    // An inactive component cannot run the routine: it fails as a refusal does.
+    if (!Platform::StartRoutine(*this, Decrypt(std::move(input)))) decrpytionComplete(std::nullopt);
 }
 
 void BasicEncryption::encrpytionComplete(const std::optional<std::string>& text) {

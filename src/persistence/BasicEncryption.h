@@ -50,7 +50,7 @@ public:
 
     std::string encryptImmediate(std::string_view input);
     // A component runs one step-wise operation at a time; a second is refused and its
-    // callback gets the input unchanged.
+    // callback gets none. A caller that must go on tests _pIsBusy() first.
     void encrypt(std::string input, ReturnFunction callback);
     void decrypt(std::string input, ReturnFunction callback);
     void encrpytionComplete(const std::optional<std::string>& text);

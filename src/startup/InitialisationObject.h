@@ -14,6 +14,9 @@ class InitialisationObject : public Platform::Component, public JobManager::IJob
     PLATFORM_REFLECT(InitialisationObject, Platform::Component, f.Field("_initDepends", &Self::_initDepends));
 
 public:
+    // The game's jobs name the state through their base.
+    using InitialisationState = ::InitialisationState;
+
     // Set in the editor: the jobs this one waits for. Empty entries are skipped.
     std::vector<Platform::Ref<InitialisationObject>> _initDepends;
 

@@ -139,19 +139,28 @@ TEST(BasicEncryptionStepwise, PausesEveryThresholdAndReportsToItsStarter) {
     EXPECT_EQ(plain, text);
 }
 
-TEST(BasicEncryptionStepwise, BusyRefusalHandsTheInputBack) {
+TEST(BasicEncryptionStepwise, BusyRefusalGivesNone) {
     BasicEncryption* enc = BasicEncryption::Instance();
     std::optional<std::string> first;
     enc->encrypt("a long enough text", [&](const std::optional<std::string>& r) { first = r; });
     ASSERT_TRUE(enc->_pIsBusy());
 
     Testing::LogCapture cap;
-    std::optional<std::string> refused;
-    enc->decrypt("input", [&](const std::optional<std::string>& r) { refused = r; });
-    EXPECT_EQ(refused, std::string("input"));
+    std::optional<std::string> refused = std::string("unset");
+    int refusals = 0;
+    enc->decrypt("input", [&](const std::optional<std::string>& r) {
+        refused = r;
+        ++refusals;
+    });
+    EXPECT_EQ(refused, std::nullopt);
     EXPECT_TRUE(cap.HasExact(LogLevel::Error, "[BasicEncryption] Can not decrypt because busy!"));
-    enc->encrypt("again", [&](const std::optional<std::string>& r) { refused = r; });
-    EXPECT_EQ(refused, std::string("again"));
+    refused = std::string("unset");
+    enc->encrypt("again", [&](const std::optional<std::string>& r) {
+        refused = r;
+        ++refusals;
+    });
+    EXPECT_EQ(refused, std::nullopt);
+    EXPECT_EQ(refusals, 2);
     EXPECT_TRUE(cap.HasExact(LogLevel::Error, "[BasicEncryption] Can not encrypt because busy!"));
 
     for (int i = 0; i < 20 && !first; ++i) RT().Step(0.016);
@@ -170,14 +179,19 @@ TEST(BasicEncryptionStepwise, BusyRefusalHandsTheInputBack) {
     EXPECT_EQ(bad, std::nullopt);
 }
 
-TEST(BasicEncryptionStepwise, AnInactiveComponentHandsTheInputBackAndStaysFree) {
+TEST(BasicEncryptionStepwise, AnInactiveComponentGivesNoneAndStaysFree) {
     Platform::SceneObject* o = Platform::SceneObject::Create("Asleep");
     auto* enc = o->AddComponent<BasicEncryption>();
     o->SetActive(false);
     Testing::LogCapture cap;
-    std::optional<std::string> got;
-    enc->encrypt("text", [&](const std::optional<std::string>& r) { got = r; });
-    EXPECT_EQ(got, std::string("text"));
+    std::optional<std::string> got = std::string("unset");
+    int calls = 0;
+    enc->encrypt("text", [&](const std::optional<std::string>& r) {
+        got = r;
+        ++calls;
+    });
+    EXPECT_EQ(got, std::nullopt);
+    EXPECT_EQ(calls, 1);
     EXPECT_FALSE(enc->_pIsBusy());
 }
 

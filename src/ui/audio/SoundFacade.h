@@ -96,6 +96,9 @@ public:
     // Unscaled seconds since start-up.
     static float _pRealTime();
     static Platform::Transform* _pAudioListenerFollowTransform();
+    static void _pAudioListenerFollowTransform(Platform::Transform* transform) {
+        MakeAudioListenerTrackTransform(transform);
+    }
 
     // Channels: nothing (0, false) without a running manager with a mixer.
     static void SetVolumeLevel(eVolumeChannels channel, float volume);

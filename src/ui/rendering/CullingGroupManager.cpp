@@ -1,5 +1,7 @@
 #include "ui/rendering/CullingGroupManager.h"
 
+#include <algorithm>
+
 #include "platform/Reset.h"
 #include "platform/Runtime.h"
 #include "platform/graphics/Camera.h"
@@ -15,11 +17,14 @@ CullingGroupManager::StaticState& CullingGroupManager::Statics() {
 }
 
 void CullingGroupManager::RegisterDynamicCullingMember(IDynamicMember* member) {
-    if (member != nullptr) Statics()._dynamicMembers.insert(member);
+    if (member == nullptr) return;
+    auto& members = Statics()._dynamicMembers;
+    if (std::find(members.begin(), members.end(), member) == members.end()) members.emplace_back(member);
 }
 
 void CullingGroupManager::UnRegisterDynamicCullingMember(IDynamicMember* member) {
-    Statics()._dynamicMembers.erase(member);
+    if (member == nullptr) return;
+    std::erase(Statics()._dynamicMembers, member);
 }
 
 void CullingGroupManager::OnCreate() {

@@ -1,6 +1,5 @@
 #pragma once
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/Object.h"
@@ -44,13 +43,14 @@ public:
         virtual void OnInvisible() = 0;
     };
 
-    // A set: registering twice keeps one entry, removing an absent member does nothing.
+    // A set: registering twice keeps one entry, removing an absent member does nothing. Members
+    // that never unregister stay as handles that read as none once destroyed.
     static void RegisterDynamicCullingMember(IDynamicMember* member);
     static void UnRegisterDynamicCullingMember(IDynamicMember* member);
 
     // Shared by every manager, in the order found.
     static const std::vector<Platform::Ref<IStaticMember>>& _pStaticMembers() { return Statics()._staticMembers; }
-    static const std::unordered_set<IDynamicMember*>& _pDynamicMembers() { return Statics()._dynamicMembers; }
+    static const std::vector<Platform::Ref<IDynamicMember>>& _pDynamicMembers() { return Statics()._dynamicMembers; }
 
     const Platform::CullingGroup* _pGroup() const { return _group.get(); }
     Platform::Camera* _pCamera() const { return _camera.Get(); }
@@ -63,7 +63,7 @@ protected:
 private:
     struct StaticState {
         std::vector<Platform::Ref<IStaticMember>> _staticMembers;
-        std::unordered_set<IDynamicMember*> _dynamicMembers;
+        std::vector<Platform::Ref<IDynamicMember>> _dynamicMembers;
     };
     static StaticState& Statics();
 
