@@ -91,9 +91,8 @@ void FormDataEncryption::Continue() {
 
 void FormDataEncryption::OnScrambled(const std::string& input, const std::optional<std::string>& result) {
     if (!request || _changeIndex >= static_cast<int>(request->formData.size())) return;
-    // The scrambler hands a text back unchanged when it could not take it on.
-    std::string scrambled = result.value_or(std::string());
-    if (result && *result == input) scrambled = BasicEncryption::Instance()->encryptImmediate(input);
+    // None: the scrambler could not take the text on; scrambled at once it goes out the same.
+    const std::string scrambled = result ? *result : BasicEncryption::Instance()->encryptImmediate(input);
     if (Apply(scrambled)) Continue();
 }
 
