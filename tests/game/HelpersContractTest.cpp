@@ -6,13 +6,38 @@
 #include <vector>
 
 #include "core/data/CollectionExtensions.h"
+#include "core/data/EnumUtils.h"
 #include "core/data/FileHelper.h"
 #include "core/data/Utils.h"
 #include "core/math/MathHelper.h"
 #include "core/scene/SceneObjectExtensions.h"
 #include "platform/math/Color.h"
+#include "platform/reflection/Registry.h"
+
+namespace Carriages::Contract {
+// Shaped like the ad results: failures are negative codes.
+enum class AdOutcome : int { FAILED = -2, SKIPPED = -1, NONE_ = 0, WATCHED = 1 };
+}  // namespace Carriages::Contract
+
+PLATFORM_REGISTER_ENUM(Carriages::Contract::AdOutcome, FAILED, SKIPPED, NONE_, WATCHED);
 
 namespace {
+using Carriages::Contract::AdOutcome;
+using VeltoEngine::EnumUtils;
+
+TEST(GameHelpers, StoredEnumerationsAreRangeCheckedByTheirReader) {
+    AdOutcome out = AdOutcome::NONE_;
+    EXPECT_TRUE(EnumUtils::ToEnum("WATCHED", out));
+    EXPECT_EQ(out, AdOutcome::WATCHED);
+    // A number no member has is accepted: a reader of stored values checks the range itself.
+    EXPECT_TRUE(EnumUtils::ToEnum("7", out));
+    EXPECT_EQ(static_cast<int>(out), 7);
+    EXPECT_FALSE(EnumUtils::EnumHasValue(out));
+    EXPECT_FALSE(EnumUtils::ToEnum("LATER", out));
+    // Taken as unsigned, the negative codes come last.
+    EXPECT_EQ(EnumUtils::CreateValueArray<AdOutcome>(),
+              (std::vector<AdOutcome>{AdOutcome::NONE_, AdOutcome::WATCHED, AdOutcome::FAILED, AdOutcome::SKIPPED}));
+}
 
 TEST(GameHelpers, ResultsTheGameRelyOn) {
     struct Case {
