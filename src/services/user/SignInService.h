@@ -68,7 +68,13 @@ public:
 
 protected:
     // "[SignInService( <short name>)] ".
-    std::string LOG_TAG() const { return "[" + ToString() + "] "; }
+    // Appended rather than "[" + ...: g++ 12 reports a false -Wrestrict on that form in release builds.
+    std::string LOG_TAG() const {
+        std::string tag = "[";
+        tag += ToString();
+        tag += "] ";
+        return tag;
+    }
     void SetSignedInOrOut();
     void SaveSignedInState();
 
