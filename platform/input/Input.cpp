@@ -1,6 +1,7 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 
@@ -61,6 +62,15 @@ public:
         wentDown.clear();
         keysHeld = held;
         sampledGravity = gyroEnabled ? gravity : Vector3();
+        sampledAxes = axes;
+    }
+
+    float* FindAxis(std::map<std::string, float, std::less<>>& from, const std::string& name, const char* caller) {
+        auto it = from.find(name);
+        if (it != from.end()) return &it->second;
+        if (unknownAxes.insert(name).second)
+            Log::Error(std::string("[Input] ") + caller + ": no axis named \"" + name + "\"");
+        return nullptr;
     }
 
     std::vector<Finger> fingers;
@@ -69,6 +79,9 @@ public:
     bool gyroEnabled = false;
     Vector3 gravity{0.0f, -1.0f, 0.0f};
     Vector3 sampledGravity;
+    std::map<std::string, float, std::less<>> axes{{"Horizontal", 0.0f}, {"Vertical", 0.0f}};
+    std::map<std::string, float, std::less<>> sampledAxes = axes;
+    std::set<std::string> unknownAxes;
 };
 
 InputSystem& System() { return Runtime::Get().Service<InputSystem>(); }
@@ -101,6 +114,12 @@ void Input::SetGyroEnabled(bool enabled) {
 }
 
 Vector3 Input::GyroGravity() { return System().sampledGravity; }
+
+float Input::GetAxis(const std::string& name) {
+    InputSystem& s = System();
+    const float* v = s.FindAxis(s.sampledAxes, name, "GetAxis");
+    return v ? *v : 0.0f;
+}
 
 void InputFeed::TouchDown(int fingerId, const Vector2& position, int tapCount) {
     InputSystem& s = System();
@@ -154,5 +173,10 @@ void InputFeed::KeyDown(KeyCode key) {
 void InputFeed::KeyUp(KeyCode key) { System().held.erase(key); }
 
 void InputFeed::SetGravity(const Vector3& gravity) { System().gravity = gravity; }
+
+void InputFeed::SetAxis(const std::string& name, float value) {
+    InputSystem& s = System();
+    if (float* v = s.FindAxis(s.axes, name, "SetAxis")) *v = std::clamp(value, -1.0f, 1.0f);
+}
 
 }  // namespace Platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/math/Vector2.h"
@@ -37,6 +38,10 @@ public:
     static bool GyroEnabled();
     static void SetGyroEnabled(bool enabled);
     static Vector3 GyroGravity();
+
+    // A named analog axis, -1 to 1: "Horizontal" and "Vertical". An unknown name reads 0 and is
+    // logged once per name.
+    static float GetAxis(const std::string& name);
 };
 
 // The device's side of input, which tests script: changes take effect when the next frame starts.
@@ -52,6 +57,8 @@ public:
     static void KeyDown(KeyCode key);
     static void KeyUp(KeyCode key);
     static void SetGravity(const Vector3& gravity);
+    // Clamped to -1..1; an unknown axis is logged and ignored.
+    static void SetAxis(const std::string& name, float value);
 };
 
 }  // namespace Platform

@@ -93,3 +93,18 @@ TEST(Input, GyroscopeReportsGravityOnlyWhileEnabled) {
     RT().Step(0.1);
     EXPECT_EQ(Input::GyroGravity(), Platform::Vector3(0, 0, 1));
 }
+
+TEST(Input, NamedAxesAreSampledPerFrameAndUnknownNamesLogOnce) {
+    InputFeed::SetAxis("Horizontal", 0.5f);
+    InputFeed::SetAxis("Vertical", -3.0f);
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f) << "changes wait for the next frame";
+    RT().Step(0.1);
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.5f);
+    EXPECT_EQ(Input::GetAxis("Vertical"), -1.0f) << "clamped";
+
+    Testing::LogCapture cap;
+    EXPECT_EQ(Input::GetAxis("Throttle"), 0.0f);
+    EXPECT_EQ(Input::GetAxis("Throttle"), 0.0f);
+    EXPECT_EQ(cap.Count(Platform::LogLevel::Error), 1u);
+    EXPECT_TRUE(cap.Has(Platform::LogLevel::Error, "\"Throttle\""));
+}
