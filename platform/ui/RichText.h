@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/math/Color.h"
+#include "platform/math/Vector2.h"
 #include "platform/reflection/Registry.h"
 #include "platform/ui/Text.h"
 
@@ -37,6 +38,12 @@ class RichText : public Text {
     const std::string& VisibleText() const { return visible_; }
     const std::vector<Run>& Runs() const { return runs_; }
     const std::vector<Link>& Links() const { return links_; }
+
+    // The link whose characters lie under a point in the object's own space (the pivot at the
+    // origin), or -1. The visible text is laid out from the top left of the rectangle with the GUI
+    // text metric: each character half its size wide, a tab four characters, a line 1.2 times the
+    // font size high, lines broken at "\n" only.
+    int FindLinkAtLocalPoint(const Vector2& localPoint) const;
 
     // Parses tagged text into its visible text, runs and links.
     static void Parse(const std::string& tagged, std::string& visible, std::vector<Run>& runs,

@@ -4,12 +4,18 @@
 
 #include "platform/math/Ease.h"
 #include "platform/math/MathUtils.h"
+#include "platform/reflection/Registry.h"
 
 using Platform::Color;
 using Platform::Quaternion;
 using Platform::Vector2;
 using Platform::Vector3;
 using Platform::Vector4;
+
+PLATFORM_REGISTER_ENUM(Easing::EaseType, Linear, EaseIn, EaseOut, EaseInOut, EaseInSine, EaseOutSine, EaseInOutSine,
+                       EaseInExpo, EaseOutExpo, EaseInOutExpo, EaseInCircle, EaseOutCircle, EaseInOutCircle,
+                       EaseInElastic, EaseOutElastic, EaseInOutElastic, EaseInBack, EaseOutBack, EaseInOutBack,
+                       EaseInBounce, EaseOutBounce, EaseInOutBounce);
 
 namespace {
 float Clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
