@@ -183,11 +183,13 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
         try {
             std::rethrow_exception(promise.error);
         } catch (const std::exception& e) {
-            Log::Error(std::string("[Routine] exception in a routine of ") +
-                           (s->owner ? s->owner->ToString() : std::string("<destroyed>")) + ": " + e.what(),
-                       s->owner.Get());
+            const std::string who = s->owner ? s->owner->ToString() : std::string("<destroyed>");
+            Log::WriteWithTrace(LogLevel::Exception, "[Routine] exception in a routine of " + who + ": " + e.what(),
+                                "Platform::Routine::Resume\nroutine of " + who + "\n", s->owner.Get());
         } catch (...) {
-            Log::Error("[Routine] unknown exception in a routine", s->owner.Get());
+            const std::string who = s->owner ? s->owner->ToString() : std::string("<destroyed>");
+            Log::WriteWithTrace(LogLevel::Exception, "[Routine] unknown exception in a routine",
+                                "Platform::Routine::Resume\nroutine of " + who + "\n", s->owner.Get());
         }
         promise.error = nullptr;
         Finish(*s);

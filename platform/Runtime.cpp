@@ -78,7 +78,8 @@ Runtime& Runtime::Get() {
 
 void Runtime::ReportHookFailure(const Object* context, const char* hook, const char* what) {
     std::string who = context ? context->ToString() : std::string("<none>");
-    Log::Error(std::string("Exception in ") + hook + " of " + who + ": " + what, context);
+    Log::WriteWithTrace(LogLevel::Exception, std::string("Exception in ") + hook + " of " + who + ": " + what,
+                        std::string("Platform::Runtime::SafeCall\n") + hook + " of " + who + "\n", context);
 }
 
 // ---------------------------------------------------------------- frame loop

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     std::string firstError;
     auto errorCb = Platform::Log::MessageReceived().Add(
         [&firstError](const std::string& text, Platform::LogLevel level, const Platform::Object*) {
-            if (level == Platform::LogLevel::Error && firstError.empty()) firstError = text;
+            if (level >= Platform::LogLevel::Error && firstError.empty()) firstError = text;
         });
     Platform::Scene* first = Platform::SceneManager::LoadScene(0);
     Platform::Log::MessageReceived().Remove(errorCb);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/Log.h"
+#include "platform/Runtime.h"
 #include "platform/reflection/Registry.h"
 
 namespace Platform {
@@ -16,6 +17,18 @@ int AtLeastOne(int size, const char* what) {
     return 1;
 }
 }  // namespace
+
+namespace {
+struct WhiteTexture {
+    explicit WhiteTexture(Runtime&) : texture(4, 4, "White") {
+        texture.Fill(Color::White());
+        texture.Apply();
+    }
+    Texture2D texture;
+};
+}  // namespace
+
+Texture2D* Texture2D::whiteTexture() { return &Runtime::Get().Service<WhiteTexture>().texture; }
 
 Texture2D::Texture2D(int width, int height, std::string name)
     : width_(AtLeastOne(width, "width")),

@@ -29,6 +29,9 @@ public:
     bool SetPixels(const std::vector<Color>& pixels);
     void Fill(const Color& color);
 
+    // The runtime's plain white texture (4 x 4), made on first use.
+    static Texture2D* whiteTexture();
+
     void Apply();
     // Whether the pixels changed since the last Apply().
     bool IsDirty() const { return dirty_; }

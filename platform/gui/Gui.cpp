@@ -94,6 +94,7 @@ public:
             c.wordWrap = style->wordWrap;
             c.richText = style->richText;
             c.textColor = style->textColor;
+            c.backgroundTexture = style->background;
         }
         c.enabled = enabled;
         c.tint = tint;

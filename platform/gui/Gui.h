@@ -36,6 +36,7 @@ struct GuiControl {
     Color background = Color::White();  // multiplied into backgrounds
     int ordinal = 0;                    // among the controls of its kind in this pass
     Ref<Texture2D> texture;             // Texture
+    Ref<Texture2D> backgroundTexture;   // the style's background
     // ScrollView: the content's size, the offset, and the part of `rect` the content shows in.
     Vector2 contentSize;
     Vector2 scrollOffset;

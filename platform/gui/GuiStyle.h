@@ -4,10 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Object.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
 
 namespace Platform {
+
+class Texture2D;
 
 enum class TextAnchor {
     UpperLeft, UpperCenter, UpperRight,
@@ -50,6 +53,8 @@ struct GuiStyle {
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wordWrap = false;
     bool richText = true;
+    // Drawn behind boxes and buttons, tinted by the GUI's background colour (none: the skin's look).
+    Ref<Texture2D> background;
     // A size the control takes whatever its rectangle (0: none); scroll bars use them.
     float fixedWidth = 0.0f;
     float fixedHeight = 0.0f;

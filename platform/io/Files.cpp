@@ -279,4 +279,56 @@ std::string Files::Combine(std::string_view a, std::string_view b) {
 
 bool Files::IsAbsolute(std::string_view path) { return !path.empty() && path.front() == '/'; }
 
+// ---------------------------------------------------------------- write stream
+
+std::unique_ptr<FileWriteStream> FileWriteStream::Create(std::string_view path) {
+    std::error_code ec;
+    if (fs::is_directory(P(path), ec)) {
+        Warn("FileWriteStream", path, "is a folder");
+        return nullptr;
+    }
+    std::FILE* file = std::fopen(std::string(path).c_str(), "wb");
+    if (file == nullptr) {
+        Warn("FileWriteStream", path, std::strerror(errno));
+        return nullptr;
+    }
+    return std::unique_ptr<FileWriteStream>(new FileWriteStream(file, std::string(path)));
+}
+
+FileWriteStream::~FileWriteStream() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+bool FileWriteStream::Write(std::string_view bytes) {
+    if (file_ == nullptr) return false;
+    if (bytes.empty()) return true;
+    const std::size_t n = std::fwrite(bytes.data(), 1, bytes.size(), file_);
+    written_ += n;
+    if (n != bytes.size()) {
+        Warn("FileWriteStream", path_, std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool FileWriteStream::Flush() {
+    if (file_ == nullptr) return false;
+    if (std::fflush(file_) != 0) {
+        Warn("FileWriteStream", path_, std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool FileWriteStream::Close() {
+    if (file_ == nullptr) return false;
+    std::FILE* file = file_;
+    file_ = nullptr;
+    if (std::fclose(file) != 0) {
+        Warn("FileWriteStream", path_, std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace Platform

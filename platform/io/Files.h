@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +52,33 @@ public:
     // Joins with one separator; an empty piece adds nothing and an absolute piece starts afresh.
     static std::string Combine(std::string_view a, std::string_view b);
     static bool IsAbsolute(std::string_view path);
+};
+
+// A file written from its start through a buffer: create (or truncate), write bytes, flush,
+// close. Failures come back as results with a logged warning; nothing here throws. Bytes written
+// counts what was handed over, flushed or not.
+class FileWriteStream {
+public:
+    // None when the file cannot be created.
+    static std::unique_ptr<FileWriteStream> Create(std::string_view path);
+    ~FileWriteStream();
+    FileWriteStream(const FileWriteStream&) = delete;
+    FileWriteStream& operator=(const FileWriteStream&) = delete;
+
+    bool IsOpen() const { return file_ != nullptr; }
+    // False when closed or the bytes could not be taken.
+    bool Write(std::string_view bytes);
+    bool Flush();
+    // Flushes and closes; false when the last bytes could not be written.
+    bool Close();
+    std::uint64_t BytesWritten() const { return written_; }
+    const std::string& Path() const { return path_; }
+
+private:
+    FileWriteStream(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+    std::FILE* file_;
+    std::string path_;
+    std::uint64_t written_ = 0;
 };
 
 }  // namespace Platform

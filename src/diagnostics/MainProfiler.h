@@ -5,8 +5,10 @@ namespace VeltoEngine {
 
 // The one global profiler.
 class MainProfiler : public DebugProfilerBase {
+    PLATFORM_REFLECT(MainProfiler, DebugProfilerBase, );
+
 public:
-    // Made on first use on an inactive object kept across scene changes, so it starts disabled.
+    // Made on first use on an inactive object, so it starts disabled; kept across scene changes.
     static MainProfiler* _pInstance();
 };
 
