@@ -289,8 +289,8 @@ TEST(Failures, ThrowingHookCostsOnlyItsCall) {
     SceneObject::Create("good")->AddComponent<HookRecorder>(logp, "g");
     RT().Step(kFrame);
     RT().Step(kFrame);
-    EXPECT_EQ(cap.Count(Platform::LogLevel::Error), 2u);
-    EXPECT_TRUE(cap.Has(Platform::LogLevel::Error, "bad (Thrower): boom"));
+    EXPECT_EQ(cap.Count(Platform::LogLevel::Exception), 2u);
+    EXPECT_TRUE(cap.Has(Platform::LogLevel::Exception, "bad (Thrower): boom"));
     EXPECT_EQ(std::count(log.begin(), log.end(), "g:frame"), 2);
 }
 

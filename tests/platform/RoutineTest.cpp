@@ -146,5 +146,5 @@ TEST(Routines, ExceptionEndsOnlyThatRoutine) {
     RT().StepFrames(2, 0.1);
     EXPECT_TRUE(b.IsDone());
     EXPECT_EQ(*count, 3);
-    EXPECT_TRUE(cap.Has(Platform::LogLevel::Error, "broken"));
+    EXPECT_TRUE(cap.Has(Platform::LogLevel::Exception, "broken"));
 }

@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UpdateManager::AddUpdate(f.b.Cb());
                       UpdateManager::AddUpdate(f.c.Cb());
                       f.Step();
-                      EXPECT_TRUE(cap.Has(LogLevel::Error, "boom"));
+                      EXPECT_TRUE(cap.Has(LogLevel::Exception, "boom"));
                       f.Step();
                   },
                   {"A", "B", "|", "A", "B", "C", "|"}}),

@@ -81,9 +81,13 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
     return n;
 }
 
+// The saved files: the developer's log files are written wherever the folder allows.
 std::vector<std::string> Listing(const std::string& dir) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind("QuorinLog", 0) != 0) names.push_back(std::move(name));
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
