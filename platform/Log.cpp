@@ -29,7 +29,10 @@ std::string CallTrace(LogLevel level, const std::source_location& where) {
     trace += where.function_name();
     trace += " (at ";
     trace += where.file_name();
-    trace += ":" + std::to_string(where.line()) + ")\n";
+    // Appended piece by piece: g++ 12 reports a false -Wrestrict on ":" + std::string in release builds.
+    trace += ":";
+    trace += std::to_string(where.line());
+    trace += ")\n";
     return trace;
 }
 }  // namespace
