@@ -127,6 +127,7 @@ void Runtime::RunFrame() {
 
     RunStarts();
     RunStage(FrameStage::BeforeFrame);
+    RunStage(FrameStage::PointerEvents);
 
     const float frameDelta = time_.deltaTime;
     if (time_.fixedDeltaTime > 0) {

@@ -53,6 +53,7 @@ enum class FrameStage {
     AfterGui,        // just after the GUI pass
     Motion,          // after AfterPhysics, before the frame hooks: tweens, clip players, animators
     PhysicsStep,     // inside each fixed step, after the components' physics-step hooks
+    PointerEvents,   // right after BeforeFrame (input sampled), before physics: UI pointer events
 };
 
 // Owns all platform state and runs frames deterministically:
@@ -243,7 +244,7 @@ private:
     std::vector<Component*> startQueue_, startBatch_;
     std::vector<Ref<Object>> pendingDestroy_, destroyBatch_;
     // A deque, so a handler that adds another while it runs is not moved under its own feet.
-    std::deque<std::function<void()>> stageHandlers_[8];
+    std::deque<std::function<void()>> stageHandlers_[9];
 
     Event<Scene*, Scene*> activeSceneChanged_;
     Event<Scene*> sceneUnloaded_;

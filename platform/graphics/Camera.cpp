@@ -67,6 +67,17 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
     return ViewportToWorldPoint({w > 0 ? screen.x / w : 0.0f, h > 0 ? screen.y / h : 0.0f, screen.z});
 }
 
+Ray Camera::ViewportPointToRay(const Vector3& viewport) const {
+    const Vector3 onNear = ViewportToWorldPoint({viewport.x, viewport.y, near_});
+    if (orthographic_) return Ray(onNear, GetTransform()->Forward());
+    return Ray(onNear, onNear - GetTransform()->Position());
+}
+
+Ray Camera::ScreenPointToRay(const Vector3& screen) const {
+    const float w = static_cast<float>(PixelWidth()), h = static_cast<float>(PixelHeight());
+    return ViewportPointToRay({w > 0 ? screen.x / w : 0.0f, h > 0 ? screen.y / h : 0.0f, screen.z});
+}
+
 std::array<Plane, 6> Camera::FrustumPlanes() const {
     float hw = 0, hh = 0;
     HalfExtents(hw, hh);

@@ -5,6 +5,7 @@
 #include "platform/math/Bounds.h"
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Plane.h"
+#include "platform/math/Ray.h"
 #include "platform/math/Vector3.h"
 #include "platform/reflection/Registry.h"
 
@@ -64,6 +65,10 @@ class Camera : public Component {
     // The inverses; z is the depth along forward.
     Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
     Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+
+    // From the near plane through the point; orthographic rays run along forward.
+    Ray ViewportPointToRay(const Vector3& viewport) const;
+    Ray ScreenPointToRay(const Vector3& screen) const;
 
     // Left, right, bottom, top, near, far; normals point into the view.
     std::array<Plane, 6> FrustumPlanes() const;

@@ -2,6 +2,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "platform/math/Ray.h"
 #include "platform/math/Vector3.h"
 
 namespace Platform {
@@ -47,6 +48,20 @@ struct Plane {
     void Flip() { *this = Flipped(); }
     // Moves the plane by `translation` (every point p of it becomes p + translation).
     void Translate(const Vector3& translation) { distance -= Vector3::Dot(normal, translation); }
+
+    // Where the ray meets the plane: true with the distance along the ray when it hits in front
+    // of its origin; false when it runs parallel (enter 0) or the plane lies behind it (enter is
+    // then the negative distance).
+    bool Raycast(const Ray& ray, float& enter) const {
+        const float along = Vector3::Dot(ray.direction, normal);
+        const float toPlane = -Vector3::Dot(ray.origin, normal) - distance;
+        if (along > -1e-6f && along < 1e-6f) {
+            enter = 0.0f;
+            return false;
+        }
+        enter = toPlane / along;
+        return enter > 0.0f;
+    }
 
     // "(normal:(x, y, z), distance:d)".
     std::string ToString() const;

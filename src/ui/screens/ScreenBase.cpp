@@ -5,9 +5,11 @@
 #include <cmath>
 #include <utility>
 
+#include "core/seams/Facades.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/device/Device.h"
+#include "ui/screens/ScreenFacade.h"
 #include "ui/screens/ScreenFlow.h"
 
 using Platform::Log;
@@ -374,6 +376,15 @@ void ScreenBase::EndFlow(Callback onComplete) {
         return;
     }
     _screenFlowForNavigateEndFlow->End(std::move(onComplete));
+}
+
+void ScreenBase::ShowPopupOverlay(ScreenBase* popupOverlay, Callback onShowComplete, Callback onPopupOverlayEnd) {
+    ScreenFacade* facade = Facades<ScreenFacade>::Instance();
+    if (!facade) {
+        Log::Error(Name() + ": ShowPopupOverlay: Screen Facade not found!", this);
+        return;
+    }
+    facade->ShowPopupOverlay(popupOverlay, std::move(onShowComplete), std::move(onPopupOverlayEnd));
 }
 
 void ScreenBase::NotifyDeviceBackButtonPressed(bool& isHandled) {

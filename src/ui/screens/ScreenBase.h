@@ -111,6 +111,9 @@ class ScreenBase : public Platform::Component {
                   Callback onComplete = nullptr);
     void NavigateBack(Callback onComplete = nullptr);
     void EndFlow(Callback onComplete = nullptr);
+    // Through the screen facade: the overlay in a flow of its own.
+    void ShowPopupOverlay(ScreenBase* popupOverlay, Callback onShowComplete = nullptr,
+                          Callback onPopupOverlayEnd = nullptr);
 
     void NotifyDeviceBackButtonPressed(bool& isHandled);
     void NotifyLayoutChanged(bool hasContentChanged);
@@ -137,6 +140,9 @@ class ScreenBase : public Platform::Component {
     static Platform::Color getColourFromArray(const std::vector<Platform::Color>& colours, float decimalProgress);
 
 protected:
+    // Returning a popup flow clears the overlay's hold on it.
+    friend class ScreenFacade;
+
     void OnCreate() override;
     void OnFrame() override;
 

@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "core/seams/Facades.h"
 #include "platform/Log.h"
 #include "platform/Reset.h"
+#include "ui/screens/ScreenFacade.h"
 
 namespace {
 struct SwitchOff {
@@ -46,9 +48,14 @@ void ScreenFlowInit::ReenableAll(const BooleanStateRequests::Source& requester) 
 void ScreenFlowInit::startInitialising() {
     _currentState = InitialisationState::INITIALISING;
     if (!_pIsDisableAll()) {
-        // The screen facade is not part of this build yet. Finishing anyway keeps the start-up
-        // queue from waiting for a step that can never show its screen.
-        Platform::Log::Error(std::string(LOG_TAG) + "Screen Facade not found!", this);
+        ScreenFacade* facade = Facades<ScreenFacade>::Instance();
+        if (!facade) {
+            // Finishing anyway keeps the start-up queue from waiting for a step that can never
+            // show its screen.
+            Platform::Log::Error(std::string(LOG_TAG) + "Screen Facade not found!", this);
+        } else {
+            facade->ShowScreen(_screenName, _doClearHistory, !_doClearHistory);
+        }
     }
     _currentState = InitialisationState::FINISHED;
 }
