@@ -380,7 +380,8 @@ TEST(StartupScene, FirstSceneHoldsTheFacadeWithOrderingOn) {
     InitialisationFacade* facade = InitialisationFacade::_pInstance();
     EXPECT_TRUE(facade->_orderByNumberPrefix);
     EXPECT_TRUE(facade->GetSceneObject()->IsKeptAcrossScenes());
-    RT().Step(kFrame);
+    // The screen loader's batch takes a frame of its own after its start.
+    RT().StepFrames(2, kFrame);
     EXPECT_TRUE(facade->_pHasFinished());
 }
 
