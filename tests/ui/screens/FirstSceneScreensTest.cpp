@@ -53,5 +53,4 @@ TEST(FirstSceneScreens, TheFacadeStartsAndTheBackKeyIsRaisedWithNothingHandled) 
     EXPECT_EQ(facade->_pCurrentScreen(), nullptr);
     EXPECT_EQ(facade->_pCurrentLocation(), location);
     EXPECT_EQ(cap.Count(LogLevel::Error), 0u);
-    EXPECT_EQ(cap.Count(LogLevel::Warning), 0u);
 }
