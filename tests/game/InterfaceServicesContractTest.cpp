@@ -12,6 +12,7 @@
 #include "platform/device/Device.h"
 #include "platform/math/Bounds.h"
 #include "support/LogCapture.h"
+#include "support/RecordingCullingMember.h"
 #include "support/MathExpect.h"
 #include "support/TestRuntime.h"
 #include "ui/audio/AudioHelper.h"
@@ -107,25 +108,9 @@ TEST(GameVibration, EachTypePlaysItsOwnVibration) {
     EXPECT_TRUE(JavaBridge::CallTexts().empty());
 }
 
-// A tile as the game registers it: moving, and never unregistering.
-class CulledTile : public Platform::Component, public CullingGroupManager::IDynamicMember {
-public:
-    Platform::Bounds _pBounds() const override { return Platform::Bounds(GetTransform()->Position(), {1, 1, 1}); }
-    bool _pIsVisible() const override { return visible; }
-    void _pIsVisible(bool v) override { visible = v; }
-    bool _pWasVisible() const override { return wasVisible; }
-    void _pWasVisible(bool v) override { wasVisible = v; }
-    void RegisterCullingMember() override { CullingGroupManager::RegisterDynamicCullingMember(this); }
-    void UnRegisterCullingMember() override { CullingGroupManager::UnRegisterDynamicCullingMember(this); }
-    void OnVisible() override { ++told; }
-    void OnInvisible() override { ++told; }
-    bool visible = false, wasVisible = false;
-    int told = 0;
-};
-
 TEST(GameCulling, ADestroyedMemberStaysInTheSetAsNone) {
-    auto* kept = SceneObject::Create("Tile1")->AddComponent<CulledTile>();
-    auto* gone = SceneObject::Create("Tile2")->AddComponent<CulledTile>();
+    auto* kept = SceneObject::Create("Tile1")->AddComponent<RecordingCullingMember>();
+    auto* gone = SceneObject::Create("Tile2")->AddComponent<RecordingCullingMember>();
     kept->RegisterCullingMember();
     gone->RegisterCullingMember();
     gone->RegisterCullingMember();

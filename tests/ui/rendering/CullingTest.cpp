@@ -13,6 +13,7 @@
 #include "platform/math/Quaternion.h"
 #include "startup/InitialisationFacade.h"
 #include "support/LogCapture.h"
+#include "support/RecordingCullingMember.h"
 #include "support/TestRuntime.h"
 #include "tests/ui/rendering/RenderingTestSupport.h"
 #include "ui/rendering/CullingGroupManager.h"
@@ -96,25 +97,9 @@ TEST(Culling, NoMembersGiveAnEmptyGroupAndTheJobStillFinishes) {
     EXPECT_TRUE(InitialisationFacade::_pInstance()->_pHasFinished());
 }
 
-// A moving member that records what it is told.
-class Mover : public Platform::Component, public CullingGroupManager::IDynamicMember {
-public:
-    Platform::Bounds _pBounds() const override { return Platform::Bounds(GetTransform()->Position(), {1, 1, 1}); }
-    bool _pIsVisible() const override { return visible; }
-    void _pIsVisible(bool v) override { visible = v; }
-    bool _pWasVisible() const override { return wasVisible; }
-    void _pWasVisible(bool v) override { wasVisible = v; }
-    void RegisterCullingMember() override { CullingGroupManager::RegisterDynamicCullingMember(this); }
-    void UnRegisterCullingMember() override { CullingGroupManager::UnRegisterDynamicCullingMember(this); }
-    void OnVisible() override { ++told; }
-    void OnInvisible() override { ++told; }
-    bool visible = false, wasVisible = false;
-    int told = 0;
-};
-
 TEST(Culling, DynamicMembersAreKeptOnceAndNeverCalled) {
     ASSERT_NE(RenderingTests::LoadSample(), nullptr);
-    auto* mover = SceneObject::Create("mover")->AddComponent<Mover>();
+    auto* mover = SceneObject::Create("mover")->AddComponent<RecordingCullingMember>();
     mover->RegisterCullingMember();
     mover->RegisterCullingMember();
     EXPECT_EQ(CullingGroupManager::_pDynamicMembers().size(), 1u);
@@ -134,7 +119,7 @@ TEST(Culling, DestroyingOneOfTwoManagersEmptiesTheSharedLists) {
     auto* second = SceneObject::Create("second")->AddComponent<CullingGroupManager>();
     RT().Step(kFrame);
     ASSERT_EQ(second->_pInitialisationState(), InitialisationState::FINISHED);
-    auto* mover = SceneObject::Create("mover")->AddComponent<Mover>();
+    auto* mover = SceneObject::Create("mover")->AddComponent<RecordingCullingMember>();
     mover->RegisterCullingMember();
 
     RT().Destroy(second->GetSceneObject(), true);
