@@ -12,6 +12,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Rect.h"
 #include "platform/math/Vector2.h"
+#include "platform/math/Vector2Int.h"
 #include "platform/math/Vector3.h"
 #include "platform/math/Vector4.h"
 #include "platform/reflection/Registry.h"
@@ -39,6 +40,9 @@ void RegisterPlatformTypes() {
 
     RegisterType<Vector2, void>([](TypeBuilder<Vector2>& f) {
         f.Field("x", &Vector2::x).Field("y", &Vector2::y).Compact();
+    });
+    RegisterType<Vector2Int, void>([](TypeBuilder<Vector2Int>& f) {
+        f.Field("x", &Vector2Int::x).Field("y", &Vector2Int::y).Compact();
     });
     RegisterType<Vector3, void>([](TypeBuilder<Vector3>& f) {
         f.Field("x", &Vector3::x).Field("y", &Vector3::y).Field("z", &Vector3::z).Compact();

@@ -20,6 +20,13 @@ Canvas* Canvas::NearestAbove(const SceneObject* object) {
     return nullptr;
 }
 
+const Camera* Canvas::EventCamera(const SceneObject* object) {
+    const Canvas* canvas = NearestAbove(object);
+    const Canvas* root = canvas ? canvas->RootCanvas() : nullptr;
+    if (!root || root->GetRenderMode() == RenderMode::ScreenSpaceOverlay) return nullptr;
+    return root->WorldCamera();
+}
+
 bool Canvas::IsRootCanvas() const {
     const SceneObject* o = GetSceneObject();
     return !o || NearestAbove(o->ParentObject()) == nullptr;

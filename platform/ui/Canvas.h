@@ -53,6 +53,9 @@ class Canvas : public Component {
 
     // The nearest enabled canvas on the object or above it, or none.
     static Canvas* NearestAbove(const SceneObject* object);
+    // The camera pointer rays on the object start from: its root canvas's camera, none for an
+    // overlay canvas or outside any canvas.
+    static const Camera* EventCamera(const SceneObject* object);
 
 protected:
     void OnEnable() override;

@@ -9,6 +9,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/DrawOrder.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 
@@ -32,13 +33,6 @@ template <class H>
 SceneObject* FindHandler(SceneObject* from) {
     return Send<H>(from, [](H&) {});
 }
-
-const Camera* EventCamera(const Graphic* g) {
-    const Canvas* canvas = g->GetCanvas();
-    const Canvas* root = canvas ? canvas->RootCanvas() : nullptr;
-    if (!root || root->GetRenderMode() == Canvas::RenderMode::ScreenSpaceOverlay) return nullptr;
-    return root->WorldCamera();
-}
 }  // namespace
 
 // Button.
@@ -61,7 +55,9 @@ Graphic* StandardInputModule::RaycastTop(const Vector2& screenPoint, std::vector
         if (!CanvasGroup::EffectiveBlocksRaycasts(g->GetSceneObject())) continue;
         const auto* rect = g->GetComponent<RectTransform>();
         if (!rect) continue;
-        if (RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPoint, EventCamera(g))) return g;
+        const Camera* camera = Canvas::EventCamera(g->GetSceneObject());
+        if (!RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPoint, camera)) continue;
+        if (RectMask::PassesMasks(g->GetSceneObject(), screenPoint, camera)) return g;
     }
     return nullptr;
 }
