@@ -57,10 +57,20 @@ void RectTransform::KeepingLayout(F&& change) {
         change();
         return;
     }
-    std::vector<std::pair<RectTransform*, Vector2>> placements;
+    // Lists are reused, so steady layout changes (list views moving) make no heap allocation;
+    // one per nesting level keeps it safe should a change ever lead to another.
+    using Placements = std::vector<std::pair<RectTransform*, Vector2>>;
+    thread_local std::vector<Placements> spare;
+    Placements placements;
+    if (!spare.empty()) {
+        placements = std::move(spare.back());
+        spare.pop_back();
+    }
+    placements.clear();
     CollectPlacements(this, placements);
     change();
     for (auto& [rt, position] : placements) rt->SetAnchoredPosition(position);
+    spare.push_back(std::move(placements));
 }
 
 void RectTransform::SetAnchorMin(const Vector2& v) {
