@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -17,7 +18,8 @@ public:
         std::shared_ptr<Object> owned;  // none for tracked assets
         Ref<Object> ref;
         AssetKind kind;
-        std::int64_t memorySize;
+        std::function<std::int64_t()> memorySize;
+        const ObjectLife* life;
     };
     struct Flags {
         std::shared_ptr<ObjectLife> life;
@@ -25,14 +27,31 @@ public:
     };
 
     void Prune() {
-        entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return !e.ref; }),
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [this](const Entry& e) {
+                                         if (e.ref) return false;
+                                         listed.erase(e.life);
+                                         return true;
+                                     }),
                       entries.end());
+        prunedSize = entries.size();
     }
-    bool Listed(const Object* o) const {
-        return std::any_of(entries.begin(), entries.end(), [o](const Entry& e) { return e.ref.Get() == o; });
+    Entry* Find(const Object& o) {
+        if (!listed.count(o.Life().get())) return nullptr;
+        auto it = std::find_if(entries.begin(), entries.end(), [&o](const Entry& e) { return e.ref.Get() == &o; });
+        return it == entries.end() ? nullptr : &*it;
+    }
+    void Append(Entry entry) {
+        // Assets made and dropped all run long would otherwise pile up between listings.
+        if (entries.size() >= 2 * prunedSize + 64) Prune();
+        listed.insert(entry.life);
+        entries.push_back(std::move(entry));
     }
 
     std::vector<Entry> entries;
+    // The lives of the listed objects: an entry's handle keeps its life block, so none is reused.
+    std::unordered_set<const ObjectLife*> listed;
+    std::size_t prunedSize = 0;
     std::unordered_map<int, Flags> flags;  // by instance id
 };
 
@@ -57,22 +76,39 @@ Object* LoadedAssets::Add(std::shared_ptr<Object> asset, AssetKind kind, std::in
         Log::Error("[LoadedAssets] Add: no asset given");
         return nullptr;
     }
-    if (l.Listed(asset.get())) {
-        Log::Error("[LoadedAssets] Add: " + asset->ToString() + " is listed already");
-        return nullptr;
-    }
     Object* raw = asset.get();
-    l.entries.push_back({std::move(asset), Ref<Object>(raw), kind, memorySize});
+    auto size = [memorySize] { return memorySize; };
+    if (AssetList::Entry* e = l.Find(*raw)) {
+        if (e->owned) {
+            Log::Error("[LoadedAssets] Add: " + raw->ToString() + " is listed already");
+            return nullptr;
+        }
+        e->owned = std::move(asset);
+        e->kind = kind;
+        e->memorySize = size;
+        return raw;
+    }
+    l.Append({std::move(asset), Ref<Object>(raw), kind, size, raw->Life().get()});
     return raw;
 }
 
 void LoadedAssets::Track(Object& asset, AssetKind kind, std::int64_t memorySize) {
     AssetList& l = List();
-    if (l.Listed(&asset)) {
+    if (l.Find(asset)) {
         Log::Error("[LoadedAssets] Track: " + asset.ToString() + " is listed already");
         return;
     }
-    l.entries.push_back({nullptr, Ref<Object>(&asset), kind, memorySize});
+    l.Append({nullptr, Ref<Object>(&asset), kind, [memorySize] { return memorySize; }, asset.Life().get()});
+}
+
+void LoadedAssets::Track(Object& asset, AssetKind kind, std::function<std::int64_t()> memorySize) {
+    if (!Runtime::Current()) return;
+    AssetList& l = List();
+    if (l.Find(asset)) {
+        Log::Error("[LoadedAssets] Track: " + asset.ToString() + " is listed already");
+        return;
+    }
+    l.Append({nullptr, Ref<Object>(&asset), kind, std::move(memorySize), asset.Life().get()});
 }
 
 std::vector<LoadedAsset> LoadedAssets::OfKind(AssetKind kind) {
@@ -80,7 +116,7 @@ std::vector<LoadedAsset> LoadedAssets::OfKind(AssetKind kind) {
     l.Prune();
     std::vector<LoadedAsset> out;
     for (const auto& e : l.entries)
-        if (e.kind == kind) out.push_back({e.ref.Get(), e.kind, e.ref->Name(), e.memorySize});
+        if (e.kind == kind) out.push_back({e.ref.Get(), e.kind, e.ref->Name(), e.memorySize()});
     return out;
 }
 
@@ -112,6 +148,7 @@ int LoadedAssets::UnloadUnusedAssets() {
         const bool unused = it->owned && it->owned.use_count() == 1 &&
                             !HasFlag(GetHideFlags(*it->owned), HideFlags::DontUnloadUnusedAsset);
         if (unused) {
+            l.listed.erase(it->life);
             dropped.push_back(std::move(it->owned));
             it = l.entries.erase(it);
         } else {

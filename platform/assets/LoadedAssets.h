@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -39,11 +40,17 @@ constexpr bool HasFlag(HideFlags flags, HideFlags flag) {
     return (static_cast<unsigned>(flags) & static_cast<unsigned>(flag)) == static_cast<unsigned>(flag);
 }
 
-// The current runtime's loaded assets by kind, and counts of what is loaded.
+// The current runtime's loaded assets by kind, and counts of what is loaded. Textures, render
+// textures, shaders, audio clips, meshes and materials list themselves from their creation to
+// their destruction (made outside a runtime, they are not listed). Their memory, read at each
+// listing so it follows the asset: a texture width x height x 4 bytes, a mesh the bytes of its
+// vertex, normal, colour, texture-coordinate and index arrays, an audio clip its decoded
+// samples, a shader 1 KB per pass and 64 B per property, a material 256 B and 32 B per value.
 class LoadedAssets {
 public:
-    // The list keeps the asset until unused assets are unloaded while nothing else holds it.
-    // None, or an asset already listed, is refused with an error.
+    // The list keeps the asset until unused assets are unloaded while nothing else holds it;
+    // `memorySize` replaces what the asset reports. An asset listed by its own creation is taken
+    // into the list's keeping. None, or an asset the list keeps already, is refused with an error.
     static Object* Add(std::shared_ptr<Object> asset, AssetKind kind, std::int64_t memorySize);
     template <class T>
         requires std::is_base_of_v<Object, T>
@@ -53,6 +60,9 @@ public:
     }
     // Listed while it lives; its owner keeps it, and unloading never drops it.
     static void Track(Object& asset, AssetKind kind, std::int64_t memorySize);
+    // The same with the size read at each listing; what an asset calls on its creation. Without
+    // a current runtime it does nothing.
+    static void Track(Object& asset, AssetKind kind, std::function<std::int64_t()> memorySize);
 
     // The live assets of that kind, in the order they were listed.
     static std::vector<LoadedAsset> OfKind(AssetKind kind);

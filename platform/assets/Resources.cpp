@@ -197,7 +197,6 @@ AudioClip* AssetStore::Clip(const std::string& name, std::string* error) {
         return nullptr;
     }
     AudioClip* raw = clip.get();
-    LoadedAssets::Track(*raw, AssetKind::AudioClip, raw->MemorySize());
     owned_.push_back(std::move(clip));
     clips_[name] = raw;
     names_[raw] = name;

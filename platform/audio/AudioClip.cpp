@@ -6,9 +6,20 @@
 #include <cstring>
 
 #include "platform/Log.h"
+#include "platform/assets/LoadedAssets.h"
 #include "platform/reflection/Registry.h"
 
 namespace Platform {
+
+const char* AudioClipLoadTypeName(AudioClipLoadType type) {
+    switch (type) {
+        case AudioClipLoadType::DecompressOnLoad: return "DecompressOnLoad";
+        case AudioClipLoadType::CompressedInMemory: return "CompressedInMemory";
+        case AudioClipLoadType::Streaming: return "Streaming";
+    }
+    return "?";
+}
+
 namespace {
 
 bool DecodeInto(const Uint8* bytes, Uint32 length, SDL_AudioFormat format, std::vector<float>& out) {
@@ -64,6 +75,7 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<
         if (frequency_ < 1) frequency_ = 1;
     }
     data_.resize(data_.size() - data_.size() % static_cast<std::size_t>(channels_));
+    LoadedAssets::Track(*this, AssetKind::AudioClip, [this] { return MemorySize(); });
 }
 
 std::unique_ptr<AudioClip> AudioClip::FromWavFile(const std::string& path, std::string name) {

@@ -10,6 +10,8 @@
 namespace Platform {
 
 enum class AudioClipLoadType { DecompressOnLoad = 0, CompressedInMemory = 1, Streaming = 2 };
+// "DecompressOnLoad", "CompressedInMemory", "Streaming".
+const char* AudioClipLoadTypeName(AudioClipLoadType type);
 
 // Decoded sound: float samples, interleaved by channel, at the file's own rate.
 class AudioClip : public Object {

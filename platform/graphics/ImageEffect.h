@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/Object.h"
+#include "platform/assets/LoadedAssets.h"
 
 namespace Platform {
 
@@ -11,10 +13,12 @@ public:
     RenderTexture(int width, int height, std::string format = "ARGB32", std::string name = {})
         : width_(width), height_(height), format_(std::move(format)) {
         SetName(std::move(name));
+        LoadedAssets::Track(*this, AssetKind::Texture, [this] { return MemorySize(); });
     }
     int Width() const { return width_; }
     int Height() const { return height_; }
     const std::string& Format() const { return format_; }
+    std::int64_t MemorySize() const { return 4 * static_cast<std::int64_t>(width_) * height_; }
 
 private:
     int width_;

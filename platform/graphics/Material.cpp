@@ -13,6 +13,13 @@ Material::Material(Shader* shader, std::string name) {
     SetShader(shader);
     // Materials without a shader keep the white main colour they always had.
     if (!shader) values_.colors[MAIN_COLOR] = Color::White();
+    LoadedAssets::Track(*this, AssetKind::Material, [this] { return MemorySize(); });
+}
+
+std::int64_t Material::MemorySize() const {
+    // A fixed estimate per value, as for shaders.
+    return 256 + 32 * static_cast<std::int64_t>(values_.colors.size() + values_.floats.size() +
+                                                values_.vectors.size() + values_.textures.size());
 }
 
 void Material::SetShader(Shader* shader) {
@@ -81,10 +88,6 @@ void Material::OnLoaded(const std::string& file) {
         Log::Error("[Material] " + file + ": no shader named \"" + shaderName_ + "\"; \"Standard\" is used", this);
         SetShader(Shader::Find("Standard"));
     }
-    // A fixed estimate per value, as for shaders.
-    const std::int64_t size = 256 + 32 * static_cast<std::int64_t>(values_.colors.size() + values_.floats.size() +
-                                                                    values_.vectors.size() + values_.textures.size());
-    LoadedAssets::Track(*this, AssetKind::Material, size);
 }
 
 std::vector<MaterialColor> Material::ColorList() const {

@@ -78,9 +78,9 @@ public:
     int CurrentPass() const { return pass_; }
 
     const MaterialValues& Values() const { return values_; }
+    std::int64_t MemorySize() const;
 
-    // A file naming an unknown shader is logged and falls back to "Standard"; the material is
-    // listed among the loaded assets.
+    // A file naming an unknown shader is logged and falls back to "Standard".
     void OnLoaded(const std::string& file) override;
 
     // File form of the values.

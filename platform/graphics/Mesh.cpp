@@ -4,8 +4,21 @@
 #include <string>
 
 #include "platform/Log.h"
+#include "platform/assets/LoadedAssets.h"
 
 namespace Platform {
+
+Mesh::Mesh(std::string name) {
+    SetName(std::move(name));
+    LoadedAssets::Track(*this, AssetKind::Mesh, [this] { return MemorySize(); });
+}
+
+std::int64_t Mesh::MemorySize() const {
+    std::size_t bytes = vertices_.size() * sizeof(Vector3) + normals_.size() * sizeof(Vector3) +
+                        colors_.size() * sizeof(Color) + uv_.size() * sizeof(Vector2);
+    for (const auto& list : submeshes_) bytes += list.size() * sizeof(int);
+    return static_cast<std::int64_t>(bytes);
+}
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
     vertices_ = std::move(vertices);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ struct CombineInstance {
 // Vertices with optional normals, colours and first texture coordinates, and one triangle index list per submesh, with the bounds of the vertices.
 class Mesh : public Object {
 public:
-    explicit Mesh(std::string name = {}) { SetName(std::move(name)); }
+    explicit Mesh(std::string name = {});
 
     const std::vector<Vector3>& Vertices() const { return vertices_; }
     // Recalculates the bounds. Triangles that point past the new vertices are dropped, with a
@@ -61,6 +62,9 @@ public:
     void RecalculateBounds();
 
     void Clear();
+
+    // The bytes of the vertex, normal, colour, texture-coordinate and index arrays.
+    std::int64_t MemorySize() const;
 
 private:
     template <class V>

@@ -10,11 +10,6 @@
 namespace Platform {
 namespace {
 
-// A fixed estimate, so reports read the same on every machine: compiled passes dominate.
-std::int64_t MemoryOf(const Shader& s) {
-    return 1024 * static_cast<std::int64_t>(s.PassCount()) + 64 * static_cast<std::int64_t>(s.Properties().size());
-}
-
 class ShaderTable {
 public:
     explicit ShaderTable(Runtime&) {
@@ -31,7 +26,6 @@ public:
         auto shader = std::make_unique<Shader>(name, std::move(properties), passCount);
         Shader* raw = shader.get();
         shaders[name] = std::move(shader);  // the replaced one is destroyed and leaves the list
-        LoadedAssets::Track(*raw, AssetKind::Shader, MemoryOf(*raw));
         return raw;
     }
 
@@ -45,6 +39,12 @@ ShaderTable& Table() { return Runtime::Get().Service<ShaderTable>(); }
 Shader::Shader(std::string name, std::vector<ShaderProperty> properties, int passCount)
     : properties_(std::move(properties)), passCount_(std::max(1, passCount)) {
     SetName(std::move(name));
+    LoadedAssets::Track(*this, AssetKind::Shader, [this] { return MemorySize(); });
+}
+
+// A fixed estimate, so reports read the same on every machine: compiled passes dominate.
+std::int64_t Shader::MemorySize() const {
+    return 1024 * static_cast<std::int64_t>(passCount_) + 64 * static_cast<std::int64_t>(properties_.size());
 }
 
 bool Shader::HasProperty(const std::string& name) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,6 @@ struct ShaderProperty {
 // A named shader: the properties it declares and how many passes it draws in. Shaders live in
 // the runtime's table, found by name; the table starts with the built-ins the window draws:
 // "Standard", "Unlit/Color", "UI/Default" and "DebugDrawShader" (unlit colour, for debug lines).
-// Each is listed among the loaded assets while it is in the table.
 class Shader : public Object {
 public:
     Shader(std::string name, std::vector<ShaderProperty> properties, int passCount);
@@ -24,6 +24,7 @@ public:
     const std::vector<ShaderProperty>& Properties() const { return properties_; }
     bool HasProperty(const std::string& name) const;
     int PassCount() const { return passCount_; }
+    std::int64_t MemorySize() const;
 
     // None for an unknown name.
     static Shader* Find(const std::string& name);

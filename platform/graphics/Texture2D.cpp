@@ -6,6 +6,7 @@
 
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/assets/LoadedAssets.h"
 #include "platform/reflection/Registry.h"
 
 namespace Platform {
@@ -35,6 +36,7 @@ Texture2D::Texture2D(int width, int height, std::string name)
       height_(AtLeastOne(height, "height")),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
     SetName(std::move(name));
+    LoadedAssets::Track(*this, AssetKind::Texture, [this] { return MemorySize(); });
 }
 
 void Texture2D::Resize(int width, int height) {

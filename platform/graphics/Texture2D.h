@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // Held as 8-bit red, green, blue and alpha on a device.
+    std::string FormatName() const { return "RGBA32"; }
+    std::int64_t MemorySize() const { return 4 * static_cast<std::int64_t>(width_) * height_; }
 
     // Outside the texture is misuse (std::out_of_range).
     Color GetPixel(int x, int y) const;

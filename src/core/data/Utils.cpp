@@ -59,6 +59,16 @@ bool ParsePattern(std::string_view fmt, NumberPattern& out) {
     return any;
 }
 
+NumberPattern PatternOrDefault(std::string_view numberFormat, const char* caller) {
+    NumberPattern pattern;
+    if (!ParsePattern(numberFormat, pattern)) {
+        Platform::Log::Error(fmt::format("[Utils] {}: unsupported number format '{}'; \"0.0\" is used", caller,
+                                         numberFormat));
+        pattern = {1, 1, 1};
+    }
+    return pattern;
+}
+
 std::string FormatNumber(double value, const NumberPattern& p) {
     std::string digits = fmt::format("{:.{}f}", std::fabs(value), p.maxDecimals);
     std::string intPart = digits, fracPart;
@@ -117,12 +127,7 @@ std::string Utils::FormatLikeInspectorVariable(std::string_view fieldName) {
 }
 
 std::string Utils::MemSizeToString(std::int64_t bytes, std::string_view numberFormat, int minSuffixLength) {
-    NumberPattern pattern;
-    if (!ParsePattern(numberFormat, pattern)) {
-        Platform::Log::Error(fmt::format("[Utils] MemSizeToString: unsupported number format '{}'; \"0.0\" is used",
-                                         numberFormat));
-        pattern = {1, 1, 1};
-    }
+    const NumberPattern pattern = PatternOrDefault(numberFormat, "MemSizeToString");
     // Through double first, so the most negative size has a magnitude too.
     double size = static_cast<float>(std::fabs(static_cast<double>(bytes)));
     std::size_t unit = 0;
@@ -134,6 +139,10 @@ std::string Utils::MemSizeToString(std::int64_t bytes, std::string_view numberFo
     if (minSuffixLength >= 1 && static_cast<int>(suffix.size()) < minSuffixLength)
         suffix.append(static_cast<std::size_t>(minSuffixLength) - suffix.size(), ' ');
     return FormatNumber(bytes < 0 ? -size : size, pattern) + " " + suffix;
+}
+
+std::string Utils::FormatDecimal(double value, std::string_view numberFormat) {
+    return FormatNumber(value, PatternOrDefault(numberFormat, "FormatDecimal"));
 }
 
 std::unique_ptr<Platform::Texture2D> Utils::GetSolidTexture(const Platform::Color& colour, int width, int height) {

@@ -25,6 +25,8 @@ public:
     // unit is padded on the right to `minSuffixLength` characters.
     static std::string MemSizeToString(std::int64_t bytes, std::string_view numberFormat = "0.0",
                                        int minSuffixLength = 0);
+    // The number in such a pattern ("0.##": 3 gives "3", 2.5 "2.5", 1.234 "1.23").
+    static std::string FormatDecimal(double value, std::string_view numberFormat);
     // A new texture with every pixel `colour`, already applied.
     static std::unique_ptr<Platform::Texture2D> GetSolidTexture(const Platform::Color& colour, int width = 1,
                                                                 int height = 1);

@@ -2,7 +2,6 @@
 
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
-#include "platform/assets/LoadedAssets.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/math/Vector4.h"
@@ -35,7 +34,6 @@ void SSAO_GI_VIBRANCE::Init() {
     if (auto* camera = GetComponent<Platform::Camera>())
         camera->SetDepthTextureMode(camera->GetDepthTextureMode() | Platform::DepthTextureMode::Depth);
     material = std::make_shared<Platform::Material>(found, SHADER_NAME);
-    Platform::LoadedAssets::Track(*material, Platform::AssetKind::Material, 256);
 }
 
 void SSAO_GI_VIBRANCE::OnDisable() {

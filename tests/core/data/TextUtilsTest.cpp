@@ -72,6 +72,15 @@ TEST(TextUtils, MemSizeToString) {
     EXPECT_TRUE(cap.Has(Platform::LogLevel::Error, "[Utils] MemSizeToString: unsupported number format 'N2'"));
 }
 
+TEST(TextUtils, FormatDecimal) {
+    for (const auto& [value, text] : std::initializer_list<std::pair<double, const char*>>{
+             {3.0, "3"}, {2.5, "2.5"}, {1.234, "1.23"}, {0.456, "0.46"}, {-0.001, "0"}, {-1.5, "-1.5"}})
+        EXPECT_EQ(Utils::FormatDecimal(value, "0.##"), text) << value;
+    Testing::LogCapture cap;
+    EXPECT_EQ(Utils::FormatDecimal(2.25, "x"), "2.2");
+    EXPECT_TRUE(cap.Has(Platform::LogLevel::Error, "[Utils] FormatDecimal: unsupported number format 'x'"));
+}
+
 TEST(TextUtils, SolidTexture) {
     auto tex = Utils::GetSolidTexture(Platform::Color::Red(), 3, 2);
     ASSERT_NE(tex, nullptr);
