@@ -7,84 +7,14 @@
 #include "platform/Reset.h"
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"
+#include "platform/text/Utf16.h"
 
 namespace {
 
-// Invalid UTF-8 reads as U+FFFD, so every input has a 16-bit form.
-std::u16string ToUtf16(std::string_view s) {
-    std::u16string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        char32_t cp = 0xFFFD;
-        std::size_t len = 1;
-        if (b < 0x80) {
-            cp = b;
-        } else if (b >= 0xC2 && b < 0xF5) {
-            const std::size_t need = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-            char32_t v = b & (need == 2 ? 0x1F : need == 3 ? 0x0F : 0x07);
-            std::size_t k = 1;
-            for (; k < need && i + k < s.size(); ++k) {
-                const auto c = static_cast<unsigned char>(s[i + k]);
-                if ((c & 0xC0) != 0x80) break;
-                v = (v << 6) | (c & 0x3F);
-            }
-            if (k == need) {
-                const bool overlong = (need == 3 && v < 0x800) || (need == 4 && v < 0x10000);
-                const bool surrogate = v >= 0xD800 && v <= 0xDFFF;
-                if (!overlong && !surrogate && v <= 0x10FFFF) cp = v;
-                len = need;
-            } else {
-                len = k;
-            }
-        }
-        i += len;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
-// A lone surrogate (only a tampered text yields one) becomes U+FFFD.
-std::string ToUtf8(std::u16string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char32_t c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        AppendUtf8(out, c);
-    }
-    return out;
-}
+// Invalid UTF-8 reads as U+FFFD, so every input has a 16-bit form; a lone surrogate (only a
+// tampered text yields one) comes back as U+FFFD.
+std::u16string ToUtf16(std::string_view s) { return Platform::Utf16::FromUtf8(s); }
+std::string ToUtf8(std::u16string_view s) { return Platform::Utf16::ToUtf8(s); }
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
