@@ -100,4 +100,19 @@ private:
     AdControllerBase* ControllerFor(const char* operation, EAdType adType) const;
 };
 
+// An ad system served wholly by the controllers: a placement's state is its type's ready check,
+// everything else goes to the placement's controller.
+class ControllerAdSystem : public AdSystemBase, public IAdSystem {
+public:
+    EAdState GetAdState(const AdPlacementDefinition& def) override { return AdSystemBase::GetAdState(def._adType); }
+    bool PreparePlacement(const AdPlacementDefinition& def) override { return PrepareAd(def); }
+    bool ShowPlacement(const AdPlacementDefinition& def, DAdResultCallback onResult) override {
+        return ShowAd(def, std::move(onResult));
+    }
+    bool HideBanner(const AdPlacementDefinition& def) override { return AdSystemBase::HideBanner(def); }
+    void OnPlacementError(const AdPlacementDefinition& def) override {
+        AdSystemBase::OnPlacementError(def, std::string());
+    }
+};
+
 }  // namespace VeltoEngine::Ads

@@ -75,7 +75,7 @@ private:
 };
 
 // The IAdSystem over the simulated ads, through the controllers; it uses no placement ids.
-class AdSystem_FakeAds : public AdSystemBase, public IAdSystem {
+class AdSystem_FakeAds : public ControllerAdSystem {
     PLATFORM_REFLECT(AdSystem_FakeAds, AdSystemBase, f.Field("_fakeAdsOnDevice", &Self::_fakeAdsOnDevice));
 
 public:
@@ -92,18 +92,9 @@ public:
     void SetUserAge(int) override {}
     void SetUserConsent(UserTrackingFacade::EUserConsentState) override {}
     bool SupportsAdType(EAdType) override { return _fakeAdsOnDevice; }
+    // By placement, so the facade sees the simulated ad on screen.
     EAdState GetAdState(const AdPlacementDefinition& placementDef) override {
         return AdSystemBase::GetAdState(placementDef);
-    }
-    bool PreparePlacement(const AdPlacementDefinition& placementDef) override { return PrepareAd(placementDef); }
-    bool ShowPlacement(const AdPlacementDefinition& placementDef, DAdResultCallback onResult) override {
-        return ShowAd(placementDef, std::move(onResult));
-    }
-    bool HideBanner(const AdPlacementDefinition& placementDef) override {
-        return AdSystemBase::HideBanner(placementDef);
-    }
-    void OnPlacementError(const AdPlacementDefinition& placementDef) override {
-        AdSystemBase::OnPlacementError(placementDef, std::string());
     }
 
 protected:

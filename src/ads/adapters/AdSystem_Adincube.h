@@ -6,7 +6,7 @@
 namespace VeltoEngine::Ads {
 
 // The AdinCube adapter. Not connected to its network: it never wants to be active.
-class AdSystem_Adincube : public AdSystemBase, public IAdSystem {
+class AdSystem_Adincube : public ControllerAdSystem {
     PLATFORM_REFLECT(AdSystem_Adincube, AdSystemBase, f.Field("_androidAppKey", &Self::_androidAppKey);
                      f.Field("_iosAppKey", &Self::_iosAppKey); f.Field("_bannerSize", &Self::_bannerSize);
                      f.Field("_bannerPos", &Self::_bannerPos));
@@ -30,15 +30,6 @@ public:
     void SetUserAge(int) override {}
     void SetUserConsent(UserTrackingFacade::EUserConsentState) override {}
     bool SupportsAdType(EAdType) override { return false; }
-    EAdState GetAdState(const AdPlacementDefinition& def) override { return AdSystemBase::GetAdState(def._adType); }
-    bool PreparePlacement(const AdPlacementDefinition& def) override { return PrepareAd(def); }
-    bool ShowPlacement(const AdPlacementDefinition& def, DAdResultCallback onResult) override {
-        return ShowAd(def, std::move(onResult));
-    }
-    bool HideBanner(const AdPlacementDefinition& def) override { return AdSystemBase::HideBanner(def); }
-    void OnPlacementError(const AdPlacementDefinition& def) override {
-        AdSystemBase::OnPlacementError(def, std::string());
-    }
 
     // The network's events.
     void OnUserConsentAccepted();

@@ -10,7 +10,7 @@
 namespace VeltoEngine::Ads {
 
 // The AppLovin adapter. Not connected to its network: it never wants to be active.
-class AdSystem_AppLovin : public AdSystemBase, public IAdSystem {
+class AdSystem_AppLovin : public ControllerAdSystem {
 public:
     struct AdUnit {
         ETargetPlatform _platform = ETargetPlatform::NULL_;
@@ -41,15 +41,6 @@ public:
     void SetUserAge(int) override {}
     void SetUserConsent(UserTrackingFacade::EUserConsentState) override {}
     bool SupportsAdType(EAdType) override { return false; }
-    EAdState GetAdState(const AdPlacementDefinition& def) override { return AdSystemBase::GetAdState(def._adType); }
-    bool PreparePlacement(const AdPlacementDefinition& def) override { return PrepareAd(def); }
-    bool ShowPlacement(const AdPlacementDefinition& def, DAdResultCallback onResult) override {
-        return ShowAd(def, std::move(onResult));
-    }
-    bool HideBanner(const AdPlacementDefinition& def) override { return AdSystemBase::HideBanner(def); }
-    void OnPlacementError(const AdPlacementDefinition& def) override {
-        AdSystemBase::OnPlacementError(def, std::string());
-    }
 };
 
 }  // namespace VeltoEngine::Ads

@@ -8,7 +8,7 @@
 namespace VeltoEngine::Ads {
 
 // The ironSource adapter. Not connected to its network: it never wants to be active.
-class AdSystem_IronSource : public AdSystemBase, public IAdSystem {
+class AdSystem_IronSource : public ControllerAdSystem {
 public:
     enum class EBannerSize { BANNER = 0, LARGE = 1, RECTANGLE = 2, SMART = 3 };
 
@@ -45,15 +45,6 @@ public:
     void SetUserAge(int) override {}
     void SetUserConsent(UserTrackingFacade::EUserConsentState consentState) override;
     bool SupportsAdType(EAdType) override { return false; }
-    EAdState GetAdState(const AdPlacementDefinition& def) override { return AdSystemBase::GetAdState(def._adType); }
-    bool PreparePlacement(const AdPlacementDefinition& def) override { return PrepareAd(def); }
-    bool ShowPlacement(const AdPlacementDefinition& def, DAdResultCallback onResult) override {
-        return ShowAd(def, std::move(onResult));
-    }
-    bool HideBanner(const AdPlacementDefinition& def) override { return AdSystemBase::HideBanner(def); }
-    void OnPlacementError(const AdPlacementDefinition& def) override {
-        AdSystemBase::OnPlacementError(def, std::string());
-    }
 
     // The network's events.
     void OnInterstitialAdReady();
