@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "ads/AdControllers.h"
+#include "ads/AdSystemBase.h"
+#include "core/debugmenu/VeltoDebugMenu.h"
+#include "platform/SceneObject.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -242,6 +245,30 @@ TEST(AdControllers, RewardVideoHandlerFallbackCountsOnlyAfterAResume) {
     h.OnRewardVideoClosed();
     h.Update(0.1f);
     EXPECT_EQ(results, std::vector<EAdResult>{EAdResult::OK_COMPLETED});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AdSystemBaseHelpers, PlacementIdMapAndDebugPageText) {
+    using VeltoEngine::Ads::AdSystemBase;
+    auto* unmapped = Platform::SceneObject::Create("Unmapped")->AddComponent<AdSystemBase>();
+    EXPECT_EQ(unmapped->ValidatePlacementId("Any"), PlacementID("Any"));
+    auto* system = Platform::SceneObject::Create("System")->AddComponent<AdSystemBase>();
+    system->_placementIdMap = {{"Interstitial", "net-int-7"}};
+    Testing::LogCapture cap;
+    EXPECT_EQ(system->ValidatePlacementId("Interstitial"), PlacementID("net-int-7"));
+    EXPECT_EQ(system->ValidatePlacementId(std::nullopt), std::nullopt);
+    EXPECT_EQ(system->ValidatePlacementId("Other"), std::nullopt);
+    EXPECT_TRUE(cap.HasExact(LogLevel::Error, "[AdSystemBase] ValidatePlacementId: Invalid placement ID: Other"));
+
+    system->_pBannerAdReady([](const PlacementID&) { return false; });
+    auto page = system->CreateDebugMenu("Sys", [] { return std::string("more"); });
+    EXPECT_EQ(page->_pInfoText().value_or(""),
+              "interstitialState: READY\r\nbannerState: NOT_READY, \r\nrewardVideoState: READY\nmore");
+    EXPECT_EQ(system->CreateDebugMenu("Plain")->_pInfoText().value_or(""),
+              "interstitialState: READY\r\nbannerState: NOT_READY, \r\nrewardVideoState: READY");
 }
 
 }  // namespace
