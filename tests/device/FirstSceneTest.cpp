@@ -30,6 +30,9 @@ TEST(FirstScene, RunsTheFidelityJob) {
     EXPECT_EQ(Platform::QualitySettings::CurrentName(), "Low");
     EXPECT_EQ(Platform::QualitySettings::VSyncCount(), 0);
     EXPECT_EQ(cap.Count(LogLevel::Error), 0u);
-    // Offline, the trusted clock's synchronisation fails with its one warning.
-    EXPECT_EQ(cap.Count(LogLevel::Warning), cap.Has(LogLevel::Warning, "[InternetTime] GetInternetTime: Error: ") ? 1u : 0u);
+    // Offline, the trusted clock's synchronisation fails with its one warning; the simulated ad
+    // system says once that it reports no revenue.
+    std::size_t known = cap.Has(LogLevel::Warning, "[InternetTime] GetInternetTime: Error: ") ? 1u : 0u;
+    known += cap.Has(LogLevel::Warning, "[AdSystem_FakeAds] _pOnAdImpression not implemented") ? 1u : 0u;
+    EXPECT_EQ(cap.Count(LogLevel::Warning), known);
 }

@@ -42,6 +42,9 @@ TEST(FirstSceneSound, TheManagerStartsWithTheShippedMixerAndSounds) {
     EXPECT_TRUE(train->IsPlaying());
     EXPECT_GE(Platform::LoadedAssets::OfKind(Platform::AssetKind::AudioClip).size(), 22u);
     EXPECT_EQ(cap.Count(LogLevel::Error), 0u);
-    // Offline, the trusted clock's synchronisation fails with its one warning.
-    EXPECT_EQ(cap.Count(LogLevel::Warning), cap.Has(LogLevel::Warning, "[InternetTime] GetInternetTime: Error: ") ? 1u : 0u);
+    // Offline, the trusted clock's synchronisation fails with its one warning; the simulated ad
+    // system says once that it reports no revenue.
+    std::size_t known = cap.Has(LogLevel::Warning, "[InternetTime] GetInternetTime: Error: ") ? 1u : 0u;
+    known += cap.Has(LogLevel::Warning, "[AdSystem_FakeAds] _pOnAdImpression not implemented") ? 1u : 0u;
+    EXPECT_EQ(cap.Count(LogLevel::Warning), known);
 }
