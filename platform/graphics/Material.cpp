@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/assets/LoadedAssets.h"
+#include "platform/graphics/DebugLines.h"
 #include "platform/reflection/Registry.h"
 
 namespace Platform {
@@ -80,6 +81,7 @@ int Material::PassCount() const {
 bool Material::SetPass(int pass) {
     if (pass < 0 || pass >= PassCount()) return false;
     pass_ = pass;
+    GL::SetActivePass(this, pass);
     return true;
 }
 

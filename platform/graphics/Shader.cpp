@@ -20,6 +20,8 @@ public:
         Put("Unlit/Color", {{"_Color", T::Color}}, 1);
         Put("UI/Default", {{"_Color", T::Color}, {"_MainTex", T::Texture}}, 1);
         Put("DebugDrawShader", {{"_Color", T::Color}}, 1);
+        // Characters: a lit colour with a darker tone of it for shaded sides.
+        Put("Character", {{"_Color", T::Color}, {"_ColorDim", T::Color}, {"_MainTex", T::Texture}}, 1);
     }
 
     Shader* Put(const std::string& name, std::vector<ShaderProperty> properties, int passCount) {

@@ -16,7 +16,8 @@ struct ShaderProperty {
 
 // A named shader: the properties it declares and how many passes it draws in. Shaders live in
 // the runtime's table, found by name; the table starts with the built-ins the window draws:
-// "Standard", "Unlit/Color", "UI/Default" and "DebugDrawShader" (unlit colour, for debug lines).
+// "Standard", "Unlit/Color", "UI/Default", "DebugDrawShader" (unlit colour, for debug lines) and
+// "Character" (a colour and its dim tone "_ColorDim").
 class Shader : public Object {
 public:
     Shader(std::string name, std::vector<ShaderProperty> properties, int passCount);

@@ -48,6 +48,7 @@ struct FakeAssets {
 const std::string kShaderLines =
     "  1 x    2.0 KB name: Test/Glow\n"
     "  1 x    1.2 KB name: Standard\n"
+    "  1 x    1.2 KB name: Character\n"
     "  1 x    1.1 KB name: UI/Default\n"
     "  1 x    1.1 KB name: Unlit/Color\n"
     "  1 x    1.1 KB name: DebugDrawShader\n";
@@ -67,16 +68,16 @@ TEST(AssetLogger, ReportOfAFixedSetOfAssets) {
     EXPECT_EQ(snapshot->_audioInfos[0]->_length, 3.0f);
     EXPECT_EQ(snapshot->_audioInfos[0]->_count, 2);
     EXPECT_EQ(snapshot->_pTotalSceneObjects(), 1);
-    EXPECT_EQ(snapshot->_pTotalAssets(), 2 + 3 + 5 + 3 + 2 + 1);
+    EXPECT_EQ(snapshot->_pTotalAssets(), 2 + 3 + 6 + 3 + 2 + 1);
 
     const std::string expected =
         "Texture:         3 (  96.0 B )\n"
-        "Shader:          5 (   6.5 KB)\n"
+        "Shader:          6 (   7.7 KB)\n"
         "AudioClip:       3 ( 104.0 B )\n"
         "Mesh:            2 (  96.0 B )\n"
         "Material:        1 ( 384.0 B )\n"
         "SceneObject:     1\n"
-        "All:            16\n"
+        "All:            17\n"
         "\n"
         "---------------------------- Texture ----------------------------\n\n"
         "  2 x   32.0 B  Texture2D         4*2    format: RGBA32         name: wheel\n"

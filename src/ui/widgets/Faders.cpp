@@ -24,10 +24,11 @@ void CanvasGroupFade::Fade(Platform::CanvasGroup* group, float finalAlpha, float
 
 void HueFader::OnFirstFrame() {
     Component::OnFirstFrame();
-    Fade(0, 0, false);
+    if (!_fadeRequested) Fade(0, 0, false);
 }
 
 void HueFader::Fade(float finalAlpha, float duration, bool isInteractable) {
+    _fadeRequested = true;
     CanvasGroupFade::Fade(_canvasGroup.Get(), finalAlpha, duration, isInteractable);
 }
 

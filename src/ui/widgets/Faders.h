@@ -20,6 +20,10 @@ public:
 
 protected:
     void OnFirstFrame() override;
+
+private:
+    // A fade asked for before the first frame (a panel made and shown at once) is kept.
+    bool _fadeRequested = false;
 };
 
 // The on-screen joystick's fader; one per game.
