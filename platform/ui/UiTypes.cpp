@@ -2,6 +2,7 @@
 #include "platform/reflection/Registry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectOffset.h"
+#include "platform/ui/WorldText.h"  // registers the world label
 
 namespace Platform {
 
