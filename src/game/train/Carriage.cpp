@@ -1,0 +1,3 @@
+#include "game/train/Carriage.h"
+
+PLATFORM_REGISTER_ENUM(Carriage::ECarriageType, STANDARD, LIVESTOCK, FIRSTCLASS);
