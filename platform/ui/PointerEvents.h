@@ -19,8 +19,8 @@ struct PointerEventData {
     bool dragging = false;
 };
 
-// Handlers are components; each event goes to the first enabled handler of its kind on the hit
-// object or up its parents.
+// Handlers are components; each event goes to every enabled handler of its kind on the hit
+// object, or on its nearest parent that has one.
 class IPointerEnterHandler {
 public:
     virtual ~IPointerEnterHandler() = default;

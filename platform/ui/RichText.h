@@ -9,6 +9,8 @@
 
 namespace Platform {
 
+class Camera;
+
 // Text with inline tags: <b>, <i>, <color=#RRGGBB[AA] or a name>, <size=N> and <link="id">
 // (or <link=id>), each closed by its </tag>. A tag it does not know, or one that is malformed or
 // closes nothing, stays in the text as written.
@@ -44,6 +46,8 @@ class RichText : public Text {
     // text metric: each character half its size wide, a tab four characters, a line 1.2 times the
     // font size high, lines broken at "\n" only.
     int FindLinkAtLocalPoint(const Vector2& localPoint) const;
+    // The link under a screen point seen through the camera (none: an overlay canvas), or -1.
+    int FindIntersectingLink(const Vector2& screenPoint, const Camera* camera) const;
 
     // Parses tagged text into its visible text, runs and links.
     static void Parse(const std::string& tagged, std::string& visible, std::vector<Run>& runs,

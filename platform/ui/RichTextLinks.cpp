@@ -3,6 +3,7 @@
 #include "platform/SceneObject.h"
 #include "platform/gui/GuiStyle.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/RichText.h"
 
 namespace Platform {
@@ -48,6 +49,14 @@ int RichText::FindLinkAtLocalPoint(const Vector2& localPoint) const {
         if (currentLine > line) break;
     }
     return -1;
+}
+
+int RichText::FindIntersectingLink(const Vector2& screenPoint, const Camera* camera) const {
+    const RectTransform* rect = GetComponent<RectTransform>();
+    if (links_.empty() || rect == nullptr) return -1;
+    Vector2 local;
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, screenPoint, camera, local)) return -1;
+    return FindLinkAtLocalPoint(local);
 }
 
 }  // namespace Platform

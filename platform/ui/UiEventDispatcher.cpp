@@ -16,16 +16,21 @@
 namespace Platform {
 
 namespace {
-// The first enabled handler of the kind on the object or up its parents; the object it is on.
+// Every enabled handler of the kind on the first object, from the given one up its parents,
+// that has one (a button and its press feedback both hear the click); that object.
+// Indexed so that a handler adding or removing components does not break the walk.
 template <class H, class F>
 SceneObject* Send(SceneObject* from, F&& call) {
     for (SceneObject* o = from; o != nullptr; o = o->ParentObject()) {
-        for (Component* c : o->Components()) {
+        bool found = false;
+        for (std::size_t i = 0; i < o->Components().size(); ++i) {
+            Component* c = o->Components()[i];
             H* h = dynamic_cast<H*>(c);
             if (!h || !c->IsActiveAndEnabled()) continue;
+            found = true;
             call(*h);
-            return o;
         }
+        if (found) return o;
     }
     return nullptr;
 }

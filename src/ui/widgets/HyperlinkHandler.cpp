@@ -1,12 +1,15 @@
 #include "ui/widgets/HyperlinkHandler.h"
 
+#include <cstddef>
 #include <utility>
 
+#include "core/seams/Facades.h"
 #include "platform/Log.h"
 #include "platform/Reset.h"
 #include "platform/SceneObject.h"
 #include "platform/device/Application.h"
 #include "platform/reflection/Registry.h"
+#include "ui/screens/ScreenFacade.h"
 
 PLATFORM_REGISTER(VeltoEngine::HyperlinkHandler, Platform::Component, f.Field("_tmpro", &Self::_tmpro);
                   f.Field("_uiCameraOverride", &Self::_uiCameraOverride));
@@ -49,7 +52,16 @@ Platform::RichText* HyperlinkHandler::_pTmpro() {
 
 Platform::Camera* HyperlinkHandler::_pCamera() const {
     if (Platform::Camera* camera = _uiCameraOverride.Get()) return camera;
+    if (const ScreenFacade* facade = Facades<ScreenFacade>::Instance()) return facade->_pMainUICamera();
     return nullptr;
+}
+
+void HyperlinkHandler::OnPointerClick(Platform::PointerEventData& data) {
+    const Platform::RichText* text = _pTmpro();
+    if (text == nullptr) return;
+    const int index = text->FindIntersectingLink(data.position, _pCamera());
+    if (index < 0) return;
+    HandleLink(text->Links()[static_cast<std::size_t>(index)].id);
 }
 
 void HyperlinkHandler::HandleLink(const std::string& link) {

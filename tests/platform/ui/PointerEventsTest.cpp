@@ -146,6 +146,16 @@ TEST_F(PointerEventsTest, EventTable) {
     }
 }
 
+TEST_F(PointerEventsTest, EveryHandlerOnTheHitObjectHearsTheEvent) {
+    FindObject("A")->AddComponent<Recorder>()->log = log;
+    InputFeed::TouchDown(1, {5, 5});
+    Testing::RT().Step(kFrame);
+    InputFeed::TouchUp(1);
+    Testing::RT().Step(kFrame);
+    EXPECT_EQ(*log, (Strings{"A:enter", "A:enter", "A:down", "A:down", "A:up", "A:up", "A:click", "A:click",
+                             "A:exit", "A:exit"}));
+}
+
 TEST_F(PointerEventsTest, ButtonsClickWhileInteractableAndOnlyTheCurrentDispatcherRuns) {
     SceneObject* target = Element("Btn", low, {0, 40, 20, 20}, false);
     auto* button = target->AddComponent<Button>();

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/CameraRenderData.h"
+#include "platform/math/Plane.h"
 #include "support/MathExpect.h"
 #include "support/TestRuntime.h"
 #include "ui/rendering/CameraHelpers.h"
+#include "ui/rendering/CameraStackManager.h"
+#include "ui/screens/ScreenFacade.h"
 
 using Platform::Camera;
+using Platform::CameraRenderData;
 using Platform::Quaternion;
 using Platform::SceneObject;
 using Platform::Vector3;
@@ -113,6 +120,78 @@ TEST(FacingTheCamera, LookAtCameraAndFaceCameraTakeTheMainCamerasFacing) {
     Testing::ExpectSameRotation(sprite->GetTransform()->Rotation(), facing);
     EXPECT_EQ(look->_cameraTrans.Get(), main->GetTransform());
     Testing::ExpectVecNear(label->GetTransform()->Position(), {3, 1, 2});
+}
+
+// ---------------------------------------------------------------- CameraStackManager
+
+using RenderType = CameraRenderData::RenderType;
+
+Camera* FacadeWithUICamera() {
+    Camera* ui = MakeCamera("UICamera", {}, Quaternion::Identity(), 60);
+    SceneObject::Create("ScreenFacade")->AddComponent<ScreenFacade>()->_qguiUICamera.Reset(ui);
+    return ui;
+}
+
+TEST(CameraStackManager, StacksTheUICameraOnTheMainCameraWhileEnabled) {
+    Camera* ui = FacadeWithUICamera();
+    Camera* game = MakeCamera("Main Camera", {}, Quaternion::Identity(), 60, true);
+    CameraRenderData::Of(game)->SetRenderType(RenderType::Overlay);
+    auto* manager = SceneObject::Create("Cameras")->AddComponent<CameraStackManager>();
+    EXPECT_EQ(manager->_gameCamera.Get(), game);
+    EXPECT_EQ(manager->_uiCamera.Get(), ui);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(CameraRenderData::Of(ui)->GetRenderType(), RenderType::Overlay);
+        EXPECT_EQ(CameraRenderData::Of(game)->GetRenderType(), RenderType::Base);
+        EXPECT_EQ(CameraRenderData::Of(game)->CameraStack(), std::vector<Camera*>{ui});
+        manager->SetEnabled(false);
+        EXPECT_EQ(CameraRenderData::Of(ui)->GetRenderType(), RenderType::Base);
+        EXPECT_TRUE(CameraRenderData::Of(game)->CameraStack().empty());
+        manager->SetEnabled(true);
+    }
+}
+
+// Without a main camera, or without a screen facade, the stack is left as it was, also when the
+// manager is disabled again.
+struct CameraStackManagerMissing : ::testing::TestWithParam<bool> {};
+
+TEST_P(CameraStackManagerMissing, ChangesNothingEnabledOrDisabled) {
+    const bool withFacade = GetParam();
+    Camera* ui = withFacade ? FacadeWithUICamera() : MakeCamera("UICamera", {}, Quaternion::Identity(), 60);
+    Camera* game = MakeCamera("Game", {}, Quaternion::Identity(), 60, !withFacade);
+    CameraRenderData::Of(ui)->SetRenderType(RenderType::Overlay);
+    CameraRenderData::Of(game)->AddToStack(ui);
+    auto* manager = SceneObject::Create("Cameras")->AddComponent<CameraStackManager>();
+    manager->SetEnabled(false);
+    EXPECT_EQ(CameraRenderData::Of(ui)->GetRenderType(), RenderType::Overlay);
+    EXPECT_EQ(CameraRenderData::Of(game)->CameraStack(), std::vector<Camera*>{ui});
+    EXPECT_EQ(manager->_uiCameraUACD.Get(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CameraStackManagerMissing, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "NoMainCamera" : "NoScreenFacade"; });
+
+// ---------------------------------------------------------------- CameraUtils
+
+TEST(CameraUtils, ViewToWorldPositionOnPlaneMeetsAPlaneInFrontOnly) {
+    const Platform::Plane ground(Vector3::Up(), Vector3::Zero());
+    Camera* down = MakeCamera("down", {3, 10, -2}, Quaternion::Euler(90, 0, 0), 60);
+    Vector3 at(7, 7, 7);
+    EXPECT_TRUE(VeltoEngine::CameraUtils::ViewToWorldPositionOnPlane(down, {0.5f, 0.5f}, ground, at));
+    Testing::ExpectVecNear(at, {3, 0, -2}, 1e-4f);
+    // Off centre, the point is where the camera sees that viewport point.
+    EXPECT_TRUE(VeltoEngine::CameraUtils::ViewToWorldPositionOnPlane(down, {0.9f, 0.2f}, ground, at));
+    EXPECT_NEAR(at.y, 0.0f, 1e-4f);
+    const Vector3 seen = down->WorldToViewportPoint(at);
+    EXPECT_NEAR(seen.x, 0.9f, 1e-4f);
+    EXPECT_NEAR(seen.y, 0.2f, 1e-4f);
+
+    Camera* up = MakeCamera("up", {3, 10, -2}, Quaternion::Euler(-90, 0, 0), 60);
+    EXPECT_FALSE(VeltoEngine::CameraUtils::ViewToWorldPositionOnPlane(up, {0.5f, 0.5f}, ground, at));
+    Testing::ExpectVecNear(at, Vector3::Zero());
+    at = {7, 7, 7};
+    EXPECT_FALSE(VeltoEngine::CameraUtils::ViewToWorldPositionOnPlane(nullptr, {0.5f, 0.5f}, ground, at));
+    Testing::ExpectVecNear(at, Vector3::Zero());
 }
 
 }  // namespace
