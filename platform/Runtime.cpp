@@ -147,6 +147,7 @@ void Runtime::RunFrame() {
     Dispatch(hookLists_[0], "frame", [](Component* c) { c->OnFrame(); });
     RunStage(FrameStage::AfterFrameHooks);
     Dispatch(hookLists_[1], "late frame", [](Component* c) { c->OnLateFrame(); });
+    RunStage(FrameStage::Cameras);
     RunStage(FrameStage::BeforeGui);
     Dispatch(hookLists_[3], "GUI pass", [](Component* c) { c->OnGui(); });
     RunStage(FrameStage::AfterGui);

@@ -54,6 +54,7 @@ enum class FrameStage {
     Motion,          // after AfterPhysics, before the frame hooks: tweens, clip players, animators
     PhysicsStep,     // inside each fixed step, after the components' physics-step hooks
     PointerEvents,   // right after BeforeFrame (input sampled), before physics: UI pointer events
+    Cameras,         // right after the late-frame hooks, before BeforeGui: camera poses for the frame
 };
 
 // Owns all platform state and runs frames deterministically:
@@ -244,7 +245,7 @@ private:
     std::vector<Component*> startQueue_, startBatch_;
     std::vector<Ref<Object>> pendingDestroy_, destroyBatch_;
     // A deque, so a handler that adds another while it runs is not moved under its own feet.
-    std::deque<std::function<void()>> stageHandlers_[9];
+    std::deque<std::function<void()>> stageHandlers_[10];
 
     Event<Scene*, Scene*> activeSceneChanged_;
     Event<Scene*> sceneUnloaded_;
