@@ -7,6 +7,7 @@
 #include "game/world/ObjectPool.h"
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "support/LogCapture.h"
@@ -217,4 +218,21 @@ TEST_F(ObjectPoolF, AnEmptyFieldGivesNoneReturnsNothingAndStartUpNamesIt) {
     RT().StepFrames(3, kFrame);
     EXPECT_TRUE(stray->ActiveSelf());
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+}
+
+TEST(ObjectPoolScene, TheGameSceneFillsItsLivePoolsWithoutErrors) {
+    Testing::LogCapture log;
+    ASSERT_NE(Platform::SceneManager::LoadScene("Game"), nullptr);
+    RT().StepFrames(3, kFrame);
+    ObjectPool* pools = ObjectPool::_pInstance();
+    ASSERT_NE(pools, nullptr);
+    EXPECT_EQ(pools->_pInitialisationState(), InitialisationState::FINISHED);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(pools->_coinPool->_pPoolSize(), 20);
+    EXPECT_FALSE(pools->_poofPool->_pIsInitialised());
+    SceneObject* fx = ObjectPool::AllocatePoofPfxFromPool(Platform::Vector3{0, 1, 0});
+    ASSERT_NE(fx, nullptr);
+    ObjectPool::ReturnPoofPfxToPool(fx, 3.0f);
+    RT().StepFrames(100, kFrame);
+    EXPECT_FALSE(fx->ActiveSelf());
 }
