@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "platform/SceneObject.h"
 
 #include "core/pools/PrefabPool.h"
 #include "platform/Callback.h"
