@@ -9,7 +9,12 @@ void UIFromToMover::OnInstantiated(PrefabPool* pool) {
     _rect.Reset(GetComponent<Platform::RectTransform>());
 }
 
-void UIFromToMover::OnAllocatedFromPool() {}
+void UIFromToMover::OnAllocatedFromPool() {
+    if (!_pfx) return;
+    Platform::Transform* pfx = _pfx->GetTransform();
+    pfx->SetParent(GetTransform(), false);
+    pfx->SetLocalPosition(Platform::Vector3());
+}
 
 void UIFromToMover::OnReturnToPool() {
     // Whatever path returned the mover, its flight must still arrive once.
@@ -60,6 +65,11 @@ void UIFromToMover::Land(int flight) {
     if (flight != _flight || !_pending) return;
     Platform::Callback<void()> arrival = std::move(_pending);
     _pending = {};
+    if (_pfx) {
+        // Left behind under the mover's parent, so it plays where the icon landed.
+        _pfx->GetTransform()->SetParent(GetTransform()->Parent(), true);
+        _pfx->Play();
+    }
     arrival();
     // The arrival may itself have returned the mover, or flown it again.
     if (flight == _flight) ReturnSelf();

@@ -4,6 +4,7 @@
 #include "platform/Callback.h"
 #include "platform/Component.h"
 #include "platform/Routine.h"
+#include "platform/graphics/ParticleSystem.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -11,9 +12,12 @@
 // One flying icon of the effects layer: a delay, an optional rise, then one jump to its
 // destination; on landing its arrival runs and it goes back to the layer's pool of its type.
 class UIFromToMover : public Platform::Component, public PrefabPool::IPoolCallbacks {
-    PLATFORM_REFLECT(UIFromToMover, Platform::Component, f.Field("_image", &UIFromToMover::_image));
+    PLATFORM_REFLECT(UIFromToMover, Platform::Component, f.Field("_image", &UIFromToMover::_image);
+                     f.Field("_pfx", &UIFromToMover::_pfx));
 
     Platform::Ref<Platform::Image> _image;
+    // Played where the icon lands; optional.
+    Platform::Ref<Platform::ParticleSystem> _pfx;
     Platform::Ref<Platform::RectTransform> _rect;
     Platform::Sequence _sequence;
     float _rightAmount = 0;

@@ -11,6 +11,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/ParticleSystem.h"
 #include "support/LogCapture.h"
 #include "support/TestRuntime.h"
 #include "ui/screens/ScreenFlow.h"
@@ -136,6 +137,33 @@ TEST_F(FlightsTest, TheIconLandsOnItsDestinationAndAWorldEndGoesThroughTheMainCa
         EXPECT_NEAR(landed.y, c.landsAt.y, 1e-2);
         EXPECT_NEAR(landed.z, 0, 1e-3);
     }
+}
+
+TEST_F(FlightsTest, TheParticleStaysAndPlaysWhereTheIconLandedAndReturnsWithTheNextFlight) {
+    SceneObject* t = SceneObject::Create("MoverRope");
+    t->GetTransform()->SetParent(holder->GetTransform(), false);
+    t->AddComponent<Platform::RectTransform>();
+    auto* mover = t->AddComponent<UIFromToMover>();
+    SceneObject* pfx = SceneObject::Create("Pfx");
+    pfx->GetTransform()->SetParent(t->GetTransform(), false);
+    mover->_pfx.Reset(pfx->AddComponent<Platform::ParticleSystem>());
+    PrefabPool* pool = SceneObject::Create("RopePool")->AddComponent<PrefabPool>();
+    pool->_prefabs.push_back({t, 1});
+    pool->Initialize();
+    layer->_ropePool.Reset(pool);
+    Show();
+    int arrivals = 0;
+    Fly(Type::ROPE, 0, 0, 0.2f, 0, &arrivals);
+    Steps(40);
+    ASSERT_EQ(arrivals, 1);
+    UIFromToMover* copy = pool->InstanceDatas()[0]._instance->GetComponent<UIFromToMover>();
+    Platform::ParticleSystem* effect = copy->_pfx.Get();
+    EXPECT_TRUE(effect->IsPlaying());
+    EXPECT_NE(effect->GetTransform()->Parent(), copy->GetTransform());
+    EXPECT_NEAR(effect->GetTransform()->Position().x, 300, 1e-2);
+    Fly(Type::ROPE, 0, 0, 0.2f, 0, &arrivals);
+    Steps(2);
+    EXPECT_EQ(effect->GetTransform()->Parent(), copy->GetTransform());
 }
 
 TEST_F(FlightsTest, AFlightWhileTheLayerIsHiddenFliesOnlyOnceItShows) {

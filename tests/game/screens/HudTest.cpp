@@ -5,6 +5,7 @@
 
 #include "core/pools/PrefabPool.h"
 #include "game/screens/ScreenGame.h"
+#include "game/screens/ScreenLayerPlayerControl.h"
 #include "game/screens/ScreenLayerEffects.h"
 #include "game/screens/UIFromToMover.h"
 #include "game/world/CurrencyManager.h"
@@ -185,4 +186,18 @@ TEST_F(HudTest, IndicatorsPointAtRequestersOffScreenAndTheUnusedOnesHide) {
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(active(i));
 }
 
+}  // namespace
+
+namespace {
+TEST(ScreenLayerPlayerControlTest, KeepsTheDragFromThePressAndClearsItOnRelease) {
+    auto* layer = SceneObject::Create("Drag")->AddComponent<ScreenLayerPlayerControl>();
+    Platform::PointerEventData e;
+    e.position = {100, 50};
+    layer->OnPointerDown(e);
+    e.position = {130, 10};
+    layer->OnPointerDrag(e);
+    EXPECT_EQ(layer->_pointerVector, Platform::Vector2(30, -40));
+    layer->OnPointerUp(e);
+    EXPECT_EQ(layer->_pointerVector, Platform::Vector2());
+}
 }  // namespace

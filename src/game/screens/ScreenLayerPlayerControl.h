@@ -1,0 +1,25 @@
+#pragma once
+#include "platform/SceneObject.h"
+#include "platform/math/Vector2.h"
+#include "platform/ui/PointerEvents.h"
+#include "ui/screens/ScreenBase.h"
+
+// A layer that keeps the drag vector of the pointer; nothing reads it.
+class ScreenLayerPlayerControl : public ScreenBaseT<ScreenLayerPlayerControl> {
+    PLATFORM_REFLECT(ScreenLayerPlayerControl, ScreenBase, );
+
+    Platform::Vector2 _pointerStart;
+    Platform::Vector2 _pointerVector;
+
+    void OnPointerDown(const Platform::PointerEventData& eventData) { _pointerStart = eventData.position; }
+    void OnPointerDrag(const Platform::PointerEventData& eventData) { _pointerVector = eventData.position - _pointerStart; }
+    void OnPointerUp(const Platform::PointerEventData& eventData) {
+        (void)eventData;
+        _pointerVector = Platform::Vector2();
+    }
+
+    void OnExitScreen() override { ScreenBaseT::OnExitScreen(); }
+
+protected:
+    void OnFrame() override { ScreenBaseT::OnFrame(); }
+};
