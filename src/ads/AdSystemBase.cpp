@@ -172,7 +172,11 @@ std::shared_ptr<VeltoDebugMenu> AdSystemBase::CreateDebugMenu(const std::string&
             std::string text = "interstitialState: " + Ads::ToString(system->GetAdState(EAdType::INTERSTITIAL)) +
                                "\r\nbannerState: " + Ads::ToString(system->GetAdState(EAdType::BANNER)) +
                                ", \r\nrewardVideoState: " + Ads::ToString(system->GetAdState(EAdType::REWARD_VIDEO));
-            if (more) text += "\n" + more();
+            if (more) {
+                // Appended piecewise: "lit" + string trips a false -Wrestrict in g++ 12 release builds.
+                text += '\n';
+                text += more();
+            }
             return text;
         },
         true);
