@@ -9,6 +9,8 @@
 #include "platform/graphics/RenderStage.h"
 #include "platform/math/MathUtils.h"
 
+PLATFORM_REGISTER_ENUM(Platform::Camera::ClearFlags, Skybox, SolidColor, Depth, Nothing);
+
 namespace Platform {
 
 void Camera::OnCreate() {

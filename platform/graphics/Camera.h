@@ -3,6 +3,7 @@
 
 #include "platform/Component.h"
 #include "platform/math/Bounds.h"
+#include "platform/math/Color.h"
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Plane.h"
 #include "platform/math/Ray.h"
@@ -29,7 +30,9 @@ class Camera : public Component {
         f.Field("orthographic", &Camera::orthographic_);
         f.Field("orthographicSize", &Camera::orthographicSize_);
         f.Field("depth", &Camera::depth_);
-        f.Field("depthTextureMode", &Camera::depthTextureMode_));
+        f.Field("depthTextureMode", &Camera::depthTextureMode_);
+        f.Field("clearFlags", &Camera::clearFlags_);
+        f.Field("backgroundColor", &Camera::backgroundColor_));
 
     // Vertical field of view in degrees (perspective).
     float FieldOfView() const { return fieldOfView_; }
@@ -50,6 +53,13 @@ class Camera : public Component {
     // Extra textures the camera renders for its effects: DepthTextureMode flags.
     int GetDepthTextureMode() const { return depthTextureMode_; }
     void SetDepthTextureMode(int flags) { depthTextureMode_ = flags; }
+
+    // What the camera clears to before it draws; recorded when headless.
+    enum class ClearFlags : int { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+    ClearFlags GetClearFlags() const { return clearFlags_; }
+    void SetClearFlags(ClearFlags flags) { clearFlags_ = flags; }
+    const Color& BackgroundColor() const { return backgroundColor_; }
+    void SetBackgroundColor(const Color& color) { backgroundColor_ = color; }
 
     int PixelWidth() const;
     int PixelHeight() const;
@@ -91,6 +101,8 @@ private:
     float orthographicSize_ = 5.0f;
     float depth_ = 0.0f;
     int depthTextureMode_ = 0;
+    ClearFlags clearFlags_ = ClearFlags::Skybox;
+    Color backgroundColor_ = Color(0.19f, 0.30f, 0.47f, 0.0f);
 };
 
 namespace GeometryUtility {

@@ -37,6 +37,15 @@ inline float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 // a + (b - a) * t, t clamped to 0..1.
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+// The signed shortest turn from `current` to `target` in degrees, in [-180, 180).
+inline float DeltaAngle(float current, float target) {
+    float d = std::fmod(target - current, 360.0f);
+    if (d < -180.0f) d += 360.0f;
+    if (d >= 180.0f) d -= 360.0f;
+    return d;
+}
+// Along the shorter arc, the fraction clamped to [0, 1].
+inline float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
 // Where value lies between a and b, clamped to 0..1; 0 when a equals b.
 inline float InverseLerp(float a, float b, float value) {
     return a != b ? Clamp01((value - a) / (b - a)) : 0.0f;

@@ -1,23 +1,77 @@
 #pragma once
-#include "platform/SceneObject.h"
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "core/pools/PrefabPool.h"
+#include "game/ftue/DirectionArrow.h"
 #include "game/world/GlobalDefines.h"
 #include "game/world/SaveData.h"
+#include "platform/Event.h"
+#include "platform/Routine.h"
+#include "platform/SceneObject.h"
+#include "platform/graphics/Camera.h"
+#include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 #include "platform/reflection/Array.h"
 #include "platform/reflection/Registry.h"
 #include "platform/ui/Sprite.h"
 #include "startup/InitialisationObject.h"
 
-// The central component of the game scene; most of its state is class-wide, so the other
-// gameplay code reads the settings record and the level's shared state through it.
+class CharacterBase;
+class Station;
+class Tile;
+class Train;
+
+// The central component of the game scene, one of its start-up jobs: it sets up the level in
+// a fixed chain and then drives the game states. Most of its state is class-wide, so the other
+// gameplay code reads the player, the train, the tiles, the state and the settings record
+// through it.
 class GameManager : public InitialisationObject {
     PLATFORM_REFLECT(GameManager, InitialisationObject,
+        f.Field("_biomeParams", &Self::_biomeParams);
         f.Field("_resourceParams", &Self::_resourceParams);
+        f.Field("_trainParams", &Self::_trainParams);
+        f.Field("_playerPrefab", &Self::_playerPrefab);
+        f.Field("_ftueArrow", &Self::_ftueArrow);
+        f.Field("_playerCarryLimitOverride", &Self::_playerCarryLimitOverride);
+        f.Field("PassengerRequireServiceTime", &Self::PassengerRequireServiceTime);
+        f.Field("PassengerGiveCashDelay", &Self::PassengerGiveCashDelay);
+        f.Field("PassengerUseItemTime", &Self::PassengerUseItemTime);
+        f.Field("_standardCarriagePrefab", &Self::_standardCarriagePrefab);
+        f.Field("_farmCarriagePrefab", &Self::_farmCarriagePrefab);
+        f.Field("_poshCarriagePrefab", &Self::_poshCarriagePrefab);
+        f.Field("_frontCompartmentPrefab", &Self::_frontCompartmentPrefab);
         f.Field("_activeButton", &Self::_activeButton);
         f.Field("_inactiveButton", &Self::_inactiveButton));
 
     static constexpr const char* DEBUG_LOG_PREFIX = "[GameManager] ";
+    static constexpr const char* JOYSTICK_NAME = "Joystick";
+
+    enum class EGameState : std::int32_t {
+        NULL_ = 0,
+        RESUME_LEVEL = 1,
+        MOVE_TRAIN = 2,
+        STATION = 3,
+        LOAD_RANDOM_LEVEL = 4,
+        LOAD_CURRENT_LEVEL = 5,
+    };
+    // The name as the log spells it ("NULL", not "NULL_").
+    static std::string StateName(EGameState state);
+
+    enum class ECamera : std::int32_t {
+        FOLLOW = 0,
+        FRONT = 1,
+        OPENING_CUT_SCENE_1 = 2,
+        OPENING_CUT_SCENE_2 = 3,
+        RESCUE_CUT_SCENE_1 = 4,
+        RESCUE_CUT_SCENE_2 = 5,
+        RESCUE_CUT_SCENE_3 = 6,
+        RESCUE_CUT_SCENE_4 = 7,
+        OPENING_CUT_SCENE_3 = 8,
+        STATION = 9,
+    };
 
     // An editor entry with a pool of objects.
     struct ParamBase {
@@ -29,18 +83,142 @@ class GameManager : public InitialisationObject {
         void ReturnToPool(Platform::SceneObject* obj);
     };
 
+    // One per biome; its pool holds the biome's terrain sections.
+    struct BiomeParams : ParamBase {
+        GlobalDefines::EBiomeType _biome = GlobalDefines::EBiomeType::GRASS;
+        Platform::Ref<Platform::SceneObject> _startTerrain;
+        Platform::Color _fogColour;
+    };
+
     // One per resource type: its icon, and a pool of pickups.
     struct ResourceParams : ParamBase {
         GlobalDefines::EResourceType _resourceType = GlobalDefines::EResourceType::WOOD;
         Platform::Ref<Platform::Sprite> _icon;
     };
 
+    // One per train: its template and its stations.
+    struct TrainParams {
+        Platform::Ref<Platform::SceneObject> _raftPrefab;
+        Platform::Array<Platform::Ref<Platform::SceneObject>> _stationPrefabs;
+    };
+    // Not used.
+    struct TrainParam {
+        GlobalDefines::EBiomeType _biome = GlobalDefines::EBiomeType::GRASS;
+        Platform::Ref<Platform::SceneObject> _raftPrefab;
+    };
+
+    // Editor fields.
+    Platform::Array<BiomeParams> _biomeParams;
     Platform::Array<ResourceParams> _resourceParams;
+    Platform::Array<TrainParams> _trainParams;
+    Platform::Ref<Platform::SceneObject> _playerPrefab;
+    Platform::Ref<DirectionArrow> _ftueArrow;
+    int _playerCarryLimitOverride = 0;
+    float PassengerRequireServiceTime = 0;
+    float PassengerGiveCashDelay = 0;
+    float PassengerUseItemTime = 0;
+    Platform::Ref<Platform::SceneObject> _standardCarriagePrefab;
+    Platform::Ref<Platform::SceneObject> _farmCarriagePrefab;
+    Platform::Ref<Platform::SceneObject> _poshCarriagePrefab;
+    Platform::Ref<Platform::SceneObject> _frontCompartmentPrefab;
     Platform::Ref<Platform::Sprite> _activeButton;
     Platform::Ref<Platform::Sprite> _inactiveButton;
 
+    // Class-wide state; every run starts from the values given here.
+    static Platform::Ref<GameManager> _instance;
+    static EGameState _gameState;
+    static bool _isInitialised;
+    static Platform::Ref<CharacterBase> _player;
+    static Platform::Ref<Train> _train;
+    static std::vector<Platform::Ref<Tile>> _tiles;
+    static Platform::Ref<Station> _currentStation;
+    static Platform::Ref<DirectionArrow> _directionArrow;
+    static std::optional<BiomeParams> _currentBiomeParams;
+    static std::optional<TrainParams> _currentTrainParams;
+    static int _currentStage;
+    static int _currentBiomeIndex;
+    static int _currentTrainIndex;
+    static int _currentBiomeInListIndex;
+    static int _currentTrainInListIndex;
+    static std::vector<int> _shuffledIndexesBiomes;
+    static std::vector<int> _shuffledIndexesTrains;
+    static std::vector<Platform::Ref<CharacterBase>> _helpersWithPlayer;
+    static bool _hasShownOpeningCutScene;
+    static bool _hasShownArriveAtSaveAreaCutScene;
+    static bool _hasSeenLeftForDeadCutscene;
+    static bool _hasAddedDebug;
+    static Platform::Ref<Platform::SceneObject> _debugFPSObj;
+    static int screenWidth;
+    static int screenHeight;
+    static Platform::Ref<Platform::Camera> _mainCamera;
+    static float _shakeDuration;
+    static float _currentExtraHelpersCountdown;
+    static float _currentZombieHoardeCountdown;
+
+    // Raised once the game scene has finished starting.
+    static Platform::Event<>& _OnInitialised();
+    // Carries the state current when a switch's actions end.
+    static Platform::Event<EGameState>& _OnGameStateChanged();
+    static Platform::Event<>& _OnHelpersChanged();
+
+    // The instance; else the first in the loaded scenes; else a new object with one.
+    static GameManager* _pInstance();
+    static EGameState _pGameState() { return _gameState; }
+    static bool _pIsInitialised() { return _isInitialised; }
+    static const BiomeParams* _pCurrentBiomeParams() { return _currentBiomeParams ? &*_currentBiomeParams : nullptr; }
+    static CharacterBase* _pPlayer() { return _player.Get(); }
+    static Platform::Camera* _pMainCamera() { return _mainCamera.Get(); }
+    static bool _pHasShownOpeningCutScene() { return _hasShownOpeningCutScene; }
+    static bool _phasShownArriveAtSaveAreaCutScene() { return _hasShownArriveAtSaveAreaCutScene; }
+    static bool _pHasSeenLeftForDeadCutscene() { return _hasSeenLeftForDeadCutscene; }
+    static int GetBiomeIndex() { return _currentBiomeIndex; }
+    static int GetStage() { return _currentStage; }
+    static int _p_CurrentTrainIndex() { return _currentTrainIndex; }
+    static bool IsAtHomeSafeArea() { return _currentBiomeIndex == 0; }
     // The settings record, made and loaded on the first call; it lives for the run.
     static SaveData* _pSaveData();
+    // The joystick's axes as x and z; also feeds the player's animator.
+    static Platform::Vector3 _pPlayerInputVector();
+
+    // A routine on the instance, not awaited by any caller; without an instance it runs inside
+    // the call.
+    static void SwitchGameState(EGameState state);
+    static void CompleteInitialisation();
+    static void Load();
+    static void Save();
+    static void OnAppClose();
+    static void OnBeginSession() {}
+    static void UpdateShowNOADSDeffered() {}
+    static void CollectorsDeleteSavedData() {}
+    void InitialiseBiomes();
+    void InitialiseFog();
+    void InitialisePlayer(const Platform::Vector3& position, Platform::Transform* parent);
+
+    // The train.
+    static void InitialiseTrain();
+    static Train* _pTrain();
+    static bool IsTrainMoving();
+    static Platform::SceneObject* GetStandardCarriagePreFab();
+    static Platform::SceneObject* GetLiveStockCarriagePreFab();
+    static Platform::SceneObject* GetFirstClassCarriagePreFab();
+    static Platform::SceneObject* GetControlRoomCarriagePreFab();
+    static void OnTrainMove();
+    static void OnTrainStop() {}
+
+    // The tiles: here the train's part of the layout.
+    static void InitialiseTiles(bool bypassHomeBaseTiles);
+    static void OnCarriagesChanged() {}
+    static void SetupPurchasingForStage() {}
+
+    // Cameras, stations, helpers and the debug page join these with their own issues.
+    static void SwitchCamera(ECamera camera) { (void)camera; }
+    static void SetCameraTarget(ECamera camera, Platform::Transform* follow, Platform::Transform* lookAt) {
+        (void)camera, (void)follow, (void)lookAt;
+    }
+    void SetCameraFollowTarget() {}
+    void AddDebugMenu() {}
+    static void SpawnStation() {}
+    static void InitialiseHelpers(bool resetHelpers) { (void)resetHelpers; }
 
     // The icon of the first entry of that type, or none.
     Platform::Sprite* GetResourceIcon(GlobalDefines::EResourceType resourceType) const;
@@ -55,4 +233,23 @@ class GameManager : public InitialisationObject {
                                              Platform::Vector3& validPos);
     // The area mask the train walks on; every area while there is no train.
     static int GetTrainNavMeshLayerMask();
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnFrame() override;
+    void startInitialising() override;
+
+private:
+    static Platform::Routine SwitchGameStateRoutine(EGameState state);
+    // The actions without waits, for a switch with no instance to run on.
+    static void RunStateActionsAtOnce(EGameState state);
+    static void ResumeLevelLogs();
+    static void ResumeLevelStart();
+    static void ShowHud(bool turnContentOn);
+    static void LoadRandomLevelStart();
+    static void TeardownFirstHalf();
+    static void TeardownSecondHalf();
+    void UpdateCameraShake() {}
+    void UpdateChestTimer() {}
 };

@@ -1,0 +1,11 @@
+#pragma once
+#include <cstdint>
+
+#include "game/characters/CharacterBase.h"
+
+// A passenger riding the train; its behaviours come with their own issue.
+class Passenger : public CharacterBase {
+    PLATFORM_REFLECT(Passenger, CharacterBase, );
+
+    enum class EServiceState : std::int32_t { NONE = 0, DRINK = 1, FOOD = 2, LIVESTOCK = 3 };
+};
