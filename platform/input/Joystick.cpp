@@ -38,7 +38,7 @@ Image* Joystick::BaseImage() const {
 }
 
 void Joystick::SetAxes(const Vector2& axes) {
-    axes_ = ToUnitCircle(Vector2(std::clamp(axes.x, -1.0f, 1.0f), std::clamp(axes.y, -1.0f, 1.0f)));
+    axes_ = ToUnitCircle(axes);
 }
 
 void Joystick::SetHideVisuals(bool hide) {

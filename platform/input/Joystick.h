@@ -24,7 +24,7 @@ public:
     float Horizontal() const { return axes_.x; }
     float Vertical() const { return axes_.y; }
     Vector2 Axes() const { return axes_; }
-    // Sets the axes directly (held to the unit circle) until the next touch moves them.
+    // Sets the axes directly, held to the unit circle, until the next touch moves them.
     void SetAxes(const Vector2& axes);
     bool IsHeld() const { return fingerId_ >= 0; }
 
