@@ -6,10 +6,12 @@
 #include <string>
 
 #include "game/world/CurrencyManager.h"
+#include "game/train/Train.h"
 #include "game/world/GameManager.h"
 #include "game/world/ResourceManager.h"
 #include "persistence/SaveDataFacade.h"
 #include "platform/Runtime.h"
+#include "platform/assets/Resources.h"
 #include "platform/assets/SceneManager.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "support/LogCapture.h"
@@ -37,9 +39,41 @@ TEST(GameScene, ItsJobsStartTheBalancesAndTheFirstSaveWritesTheRecord) {
     EXPECT_EQ(record.begin().key(), "_levelTileSaveData");
     EXPECT_EQ((--record.end()).key(), "_hasSeen_NO_ADS_IAP_popup");
     EXPECT_EQ(record["_carriageUnlockLevel"], 1);
-    EXPECT_TRUE(record["_trainCarriages"].is_array());
-    EXPECT_TRUE(record["_trainCarriages"].empty());
+    EXPECT_EQ(record["_trainCarriages"], nlohmann::ordered_json::array({0}));  // the train's first carriage
     EXPECT_EQ(cap.Count(Platform::LogLevel::Error), 0u);
+}
+
+TEST(GameScene, TheGameManagerBuildsTheTrainAndSetsItGoing) {
+    Testing::LogCapture cap;
+    ASSERT_NE(Platform::SceneManager::LoadScene("Game"), nullptr);
+    Testing::RT().Step(1.0 / 60.0);
+    GameManager* gm = GameManager::_pInstance();
+    EXPECT_EQ(gm->_pInitialisationState(), InitialisationState::FINISHED);
+    EXPECT_EQ(gm->GetResourceIcon(GlobalDefines::EResourceType::ROPE), gm->_resourceParams[2]._icon.Get());
+    Train* train = GameManager::_pTrain();
+    ASSERT_NE(train, nullptr);
+    EXPECT_EQ(train->GetSceneObject()->Name(), "Train");
+    ASSERT_EQ(train->_pCarriageCount(), 1);
+    Carriage* first = train->_pCarriages()[0];
+    EXPECT_EQ(first->GetSceneObject()->Tag(), "CarriageStandard");
+    EXPECT_GT(first->TotalSeats(), 0);
+    EXPECT_FALSE(train->_pBoardingStairs()[0]->ActiveSelf());
+    EXPECT_EQ(train->GetNavMeshLayerMask(), 1 << 3);
+    EXPECT_EQ(train->_backSection->Tag(), "TrainBack");
+    EXPECT_NE(train->_pCarriagePurchaseCamTarget(), nullptr);
+    Testing::RT().StepFrames(240, 1.0 / 60.0);
+    EXPECT_EQ(GameManager::_pGameState(), GameManager::EGameState::MOVE_TRAIN);
+    EXPECT_TRUE(train->_pIsMoving());
+    EXPECT_GT(train->GetTransform()->Position().z, 0);
+    EXPECT_EQ(cap.Count(Platform::LogLevel::Error), 0u);
+
+    // The other classes of service, as the shop will add them.
+    for (const char* name : {"Train/CarriageLivestock", "Train/CarriageFirstClass"}) {
+        Platform::SceneObject* t = Platform::Resources::LoadTemplate(name);
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_EQ(t->Tag(), std::string(name).substr(6)) << name;
+        EXPECT_NE(t->GetComponent<Carriage>()->_pCarriageBoardingObj(), nullptr);
+    }
 }
 
 }  // namespace
