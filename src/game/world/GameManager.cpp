@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/data/CollectionExtensions.h"
+#include "core/seams/Facades.h"
 #include "core/seams/UpdateManager.h"
 #include "game/characters/CharacterBase.h"
 #include "game/characters/Player.h"
@@ -32,6 +33,7 @@
 #include "ui/audio/AudioHelper.h"
 #include "ui/audio/SoundFacade.h"
 #include "ui/rendering/LowFidelity.h"
+#include "ui/screens/ScreenFacade.h"
 #include "ui/widgets/Faders.h"
 
 using VeltoEngine::SaveData::SaveDataFacade;
@@ -210,7 +212,8 @@ void GameManager::OnCreate() {
 
 void GameManager::OnDestroy() {
     InitialisationObject::OnDestroy();
-    if (Platform::Runtime::Current()) Platform::Tweens::Current().KillAll(false);
+    if (Platform::Runtime* rt = Platform::Runtime::Current())
+        if (Platform::Tweens* tweens = rt->FindService<Platform::Tweens>()) tweens->KillAll(false);
     VeltoEngine::AppOpenCloseEvents::_pOnAppClose() -= AppCloseCallback(this);
     VeltoEngine::AppSessionEvents::_pOnBeginSession() -= BeginSessionCallback(this);
     // The save subscription stays; bound to this component, it is dropped, never called.
@@ -460,9 +463,12 @@ void GameManager::ShowHud(bool turnContentOn) {
         if (turnContentOn) hud->ToggleContent(true);
         return;
     }
-    // The screen facade joins this with the HUD's own issue; until then a registered HUD that
-    // is not showing only has its content switched.
-    if (turnContentOn) hud->ToggleContent(true);
+    ScreenFacade* facade = Facades<ScreenFacade>::Instance();
+    if (!facade) return;
+    Platform::Ref<ScreenGame> shown(hud);
+    facade->ShowScreen(hud, false, true, [shown, turnContentOn] {
+        if (turnContentOn && shown) shown->ToggleContent(true);
+    });
 }
 
 void GameManager::LoadRandomLevelStart() {

@@ -11,6 +11,7 @@
 #include "game/world/ResourceManager.h"
 #include "persistence/SaveDataFacade.h"
 #include "platform/Runtime.h"
+#include "platform/Startup.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneManager.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -74,6 +75,25 @@ TEST(GameScene, TheGameManagerBuildsTheTrainAndSetsItGoing) {
         EXPECT_EQ(t->Tag(), std::string(name).substr(6)) << name;
         EXPECT_NE(t->GetComponent<Carriage>()->_pCarriageBoardingObj(), nullptr);
     }
+}
+
+TEST(GameScene, TheFirstSceneLoadsTheGameAfterItsStartUpAndDropsTheOldRunCounter) {
+    Platform::PlayerPrefs::SetInt("sk_runs", 3);
+    Platform::Startup::RunBeforeFirstScene();
+    EXPECT_FALSE(Platform::PlayerPrefs::HasKey("sk_runs"));
+    ASSERT_NE(Platform::SceneManager::LoadScene(0), nullptr);
+    Platform::Scene* game = nullptr;
+    for (int i = 0; i < 600 && !game; ++i) {
+        Testing::RT().Step(1.0 / 60.0);
+        game = Testing::RT().FindScene("Game");
+    }
+    ASSERT_NE(game, nullptr);
+    Testing::RT().StepFrames(5, 1.0 / 60.0);
+    EXPECT_EQ(Testing::RT().ActiveScene(), game);
+    EXPECT_EQ(Testing::RT().FindScene("FrontEnd"), nullptr);  // not additive
+    ASSERT_NE(GameManager::_instance.Get(), nullptr);
+    EXPECT_EQ(GameManager::_instance->_pInitialisationState(), InitialisationState::FINISHED);
+    EXPECT_NE(GameManager::_pTrain(), nullptr);
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST(DataFolder, AFolderThatCannotBeWrittenKeepsItsValuesAndTheRunSaysSo) {
         chmod(logs.c_str(), 0777);
         GiveToPlayer(dir);
         const std::string db = Files::Combine(dir, PreferenceStore::FileName);
-        // A first run leaves a store behind: one run counted, not a first launch any more.
+        // A first run leaves a store behind: the first launch recorded, not a first launch any more.
         ASSERT_EQ(Program(dir, logs).status, 0);
         c.setup(dir, db);
         const auto bytes = Files::ReadAllBytes(db);
@@ -139,8 +139,8 @@ TEST(DataFolder, AFolderThatCannotBeWrittenKeepsItsValuesAndTheRunSaysSo) {
             Testing::LogCapture cap;
             PreferenceStore store(dir);
             EXPECT_EQ(store.IsPersistent(), c.saves);
-            EXPECT_EQ(store.GetInt("sk_runs", -1), c.readable ? 1 : -1);
-            store.SetInt("sk_runs", 99);
+            EXPECT_EQ(store.GetInt("FLC_HDFL", -1), c.readable ? 1 : -1);
+            store.SetInt("FLC_HDFL", 99);
             EXPECT_EQ(store.Flush(), c.saves);
             EXPECT_EQ(store.Flush(), c.saves);
             EXPECT_EQ(store.FailedFlushCount(), c.saves ? 0u : 2u);
@@ -164,7 +164,7 @@ TEST(DataFolder, AFolderThatCannotBeWrittenKeepsItsValuesAndTheRunSaysSo) {
             EXPECT_EQ(Occurrences(run.err, c.error), 1u) << run.err;
             EXPECT_EQ(Occurrences(run.err, "[carriages] Progress was not saved: "), 1u) << run.err;
             // The values a readable file holds are printed; a file that cannot be read says so.
-            EXPECT_EQ(Occurrences(run.out, "sk_runs\tint\t1\n"), c.readable ? 1u : 0u) << run.out;
+            EXPECT_EQ(Occurrences(run.out, "FLC_HDFL\tint\t1\n"), c.readable ? 1u : 0u) << run.out;
             EXPECT_EQ(Occurrences(run.err, "carriages: cannot read the stored preferences in "), c.readable ? 0u : 1u)
                 << run.err;
             // Nothing was written: the file's bytes and the folder's files are as they were.
