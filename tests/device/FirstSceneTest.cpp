@@ -22,7 +22,7 @@ TEST(FirstScene, RunsTheFidelityJob) {
     Testing::RT().StepFrames(3, 1.0 / 60.0);
 
     ASSERT_TRUE(InitialisationFacade::_pExists());
-    EXPECT_TRUE(InitialisationFacade::_pInstance()->_pHasFinished());
+    EXPECT_EQ(FidelityFacade::_pInstance()->_pInitialisationState(), InitialisationState::FINISHED);
     EXPECT_EQ(FidelityFacade::_pInstance()->_pDeviceScore(), 150);
     EXPECT_TRUE(cap.HasExact(LogLevel::Info, "[FidelityFacade] Device score: 150"));
     EXPECT_TRUE(cap.HasExact(LogLevel::Info, "[FidelityFacade] Target frame rate: 300"));

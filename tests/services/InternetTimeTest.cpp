@@ -406,8 +406,7 @@ TEST_F(InternetTimeTest, FirstSceneRunsTheClockAsAStartupJob) {
     EXPECT_EQ(t->_serverTimeSyncPeriodSecs, 900.0f);
     EXPECT_FALSE(t->_useDeviceTime);
     EXPECT_EQ(t->_timePageUrl, "https://example.com/");
-    for (int i = 0; i < 3 && !InitialisationFacade::_pInstance()->_pHasFinished(); ++i) Frame(1.0 / 60);
-    EXPECT_TRUE(InitialisationFacade::_pInstance()->_pHasFinished());
+    for (int i = 0; i < 3 && !t->_pIsInitialised(); ++i) Frame(1.0 / 60);
     EXPECT_TRUE(t->_pIsInitialised());
     EXPECT_TRUE(cap.HasExact(LogLevel::Info, "[InternetTime] GetInternetTime: https://example.com/"));
     EXPECT_TRUE(cap.HasExact(LogLevel::Warning, "[InternetTime] GetInternetTime: Error: Network access is off: example.com"));

@@ -380,9 +380,10 @@ TEST(StartupScene, FirstSceneHoldsTheFacadeWithOrderingOn) {
     InitialisationFacade* facade = InitialisationFacade::_pInstance();
     EXPECT_TRUE(facade->_orderByNumberPrefix);
     EXPECT_TRUE(facade->GetSceneObject()->IsKeptAcrossScenes());
-    // The screen loader's batch takes a frame of its own after its start.
-    RT().StepFrames(2, kFrame);
+    // The last job loads the game scene, after its delay frames.
+    for (int i = 0; i < 600 && !facade->_pHasFinished(); ++i) RT().Step(kFrame);
     EXPECT_TRUE(facade->_pHasFinished());
+    EXPECT_NE(RT().FindScene("Game"), nullptr);
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST(DataFolder, AFolderThatCannotBeWrittenKeepsItsValuesAndTheRunSaysSo) {
             PreferenceStore store(dir);
             EXPECT_EQ(store.IsPersistent(), c.saves);
             EXPECT_EQ(store.GetInt("FLC_HDFL", -1), c.readable ? 1 : -1);
-            store.SetInt("FLC_HDFL", 99);
+            store.SetInt("probe", 99);
             EXPECT_EQ(store.Flush(), c.saves);
             EXPECT_EQ(store.Flush(), c.saves);
             EXPECT_EQ(store.FailedFlushCount(), c.saves ? 0u : 2u);

@@ -225,7 +225,6 @@ TEST(FirstScene, InitialisesTheReviewFacadeAndListsItsPage) {
     ASSERT_NE(Platform::SceneManager::LoadScene(0), nullptr);
     RT().StepFrames(3, 1.0 / 60.0);
     ASSERT_TRUE(InitialisationFacade::_pExists());
-    EXPECT_TRUE(InitialisationFacade::_pInstance()->_pHasFinished());
     EXPECT_TRUE(logs.HasExact(LogLevel::Info, "[InAppReviewFacadeInitializer] startInitialising"));
     EXPECT_TRUE(InAppReviewFacade::_pIsInitialized());
 
