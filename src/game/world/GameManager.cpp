@@ -7,6 +7,7 @@
 #include "core/data/CollectionExtensions.h"
 #include "core/seams/Facades.h"
 #include "core/seams/UpdateManager.h"
+#include "diagnostics/DebugFPSDisplay.h"
 #include "game/characters/CharacterBase.h"
 #include "game/characters/Player.h"
 #include "game/ftue/DirectionArrow.h"
@@ -150,19 +151,12 @@ Platform::Callback<void()> BeginSessionCallback(GameManager* gm) {
 // Half-way sizes go to the even neighbour.
 int ReducedSize(int size) { return static_cast<int>(std::lrint(static_cast<double>(size) * 0.625)); }
 
-// The frame-rate display is found by its type name, so this library does not need the
-// diagnostics headers.
+// Among the children only, hidden ones too: the setting may have hidden it in an earlier start.
 Platform::SceneObject* FindFrameRateDisplay(const Platform::SceneObject* root) {
-    Platform::SceneObject* found = nullptr;
-    for (Platform::Transform* child : root->GetTransform()->Children()) {
-        child->GetSceneObject()->Walk(true, [&](const Platform::SceneObject* o) {
-            for (Platform::Component* c : o->Components())
-                if (c->TypeName() == "DebugFPSDisplay") found = const_cast<Platform::SceneObject*>(o);
-            return found == nullptr;
-        });
-        if (found) break;
-    }
-    return found;
+    for (Platform::Transform* child : root->GetTransform()->Children())
+        if (DebugFPSDisplay* display = child->GetSceneObject()->GetComponentInChildren<DebugFPSDisplay>(true))
+            return display->GetSceneObject();
+    return nullptr;
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "diagnostics/DebugFPSDisplay.h"
 #include "game/GameWorld.h"
 #include "game/train/Train.h"
 #include "persistence/SaveDataFacade.h"
@@ -150,6 +151,18 @@ TEST(GameManagerChain, TheChainFinishesWithoutDisplayBiomesOrAValidStoredTrain) 
     EXPECT_EQ(GameManager::_pCurrentBiomeParams(), nullptr);
     EXPECT_NE(GameManager::_pTrain(), nullptr);
     EXPECT_EQ(GameManager::_p_CurrentTrainIndex(), 0);
+}
+
+TEST(GameManagerChain, TheFrameRateDisplayBelowTheManagerFollowsTheSetting) {
+    Started s;
+    auto* display = Platform::SceneObject::Create("FPS");
+    display->GetTransform()->SetParent(s.world.gm->GetTransform(), false);
+    display->AddComponent<DebugFPSDisplay>();
+    GameManager::_pSaveData()->_data->_showFPS = false;
+    s.Start();
+    EXPECT_EQ(GameManager::_debugFPSObj.Get(), display);
+    EXPECT_FALSE(display->ActiveSelf());
+    EXPECT_FALSE(s.cap.Has(Platform::LogLevel::Warning, "no frame-rate display"));
 }
 
 TEST(GameManagerChain, AMissingArrowIsLogged) {
