@@ -577,6 +577,7 @@ double Time::RealtimeSinceStartupAsDouble() { auto* t = TimeOrNull(); return t ?
 int Time::FrameCount() { auto* t = TimeOrNull(); return t ? t->frameCount : 0; }
 float Time::FixedDeltaTime() { auto* t = TimeOrNull(); return t ? t->fixedDeltaTime : 0.02f; }
 void Time::SetFixedDeltaTime(float step) { if (auto* t = TimeOrNull()) t->fixedDeltaTime = step; }
+float Time::LevelTime() { auto* t = TimeOrNull(); return t ? static_cast<float>(t->gameTime - t->levelStartTime) : 0.0f; }
 bool Time::InPhysicsStep() { auto* t = TimeOrNull(); return t && t->inPhysicsStep; }
 
 }  // namespace Platform

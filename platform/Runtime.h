@@ -177,6 +177,8 @@ public:
         double gameTime = 0, unscaledTime = 0, fixedTime = 0, realtime = 0;
         int frameCount = 0;
         bool inPhysicsStep = false;
+        // Game time when the last scene was loaded single.
+        double levelStartTime = 0;
     };
     TimeState& TimeData() { return time_; }
     const TimeState& TimeData() const { return time_; }

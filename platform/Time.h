@@ -14,6 +14,8 @@ public:
     static float GameTime();
     static double GameTimeAsDouble();
     static float UnscaledTime();
+    // Scaled game time since a scene was last loaded single (since start-up before that).
+    static float LevelTime();
     // Real seconds since start-up; greater than 0 from the first frame on.
     static float RealtimeSinceStartup();
     static double RealtimeSinceStartupAsDouble();

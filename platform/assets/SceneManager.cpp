@@ -117,6 +117,7 @@ public:
     Scene* Activate(AssetDocs::Document& doc, const SceneSource& src, LoadSceneMode mode) {
         Scene* scene = rt_.CreateScene(src.name.empty() ? doc.name : src.name, src.buildIndex);
         if (mode == LoadSceneMode::Single) {
+            rt_.TimeData().levelStartTime = rt_.TimeData().gameTime;
             rt_.SetActiveScene(scene);
             for (Scene* s : rt_.LoadedScenes())
                 if (s != scene && !s->IsKeptScene()) rt_.UnloadScene(s);

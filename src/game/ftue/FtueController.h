@@ -1,4 +1,5 @@
 #pragma once
+#include "game/ftue/FtueStageModifier.h"
 #include "platform/Component.h"
 #include "platform/reflection/Registry.h"
 
@@ -14,4 +15,13 @@ class FtueController : public Platform::Component {
 
     static bool _pIsFtueActive() { return _isFtueActive; }
     static void OnJumpToTrain() { _hideJumpIcon = true; }
+
+    // The guidance itself comes with the lessons; until then no arrow shows, no stage is
+    // current and a needed resource changes nothing.
+    static bool ShouldShowFtueArrows(bool onStation) {
+        (void)onStation;
+        return false;
+    }
+    static void OnResourceNeeded() {}
+    static FtueStageModifier::EFtueStageType _pFtueStageType() { return FtueStageModifier::EFtueStageType::NONE; }
 };

@@ -6,6 +6,7 @@
 
 #include "core/pools/PrefabPool.h"
 #include "game/ftue/DirectionArrow.h"
+#include "game/world/BlueprintParams.h"
 #include "game/world/GlobalDefines.h"
 #include "game/world/SaveData.h"
 #include "platform/Event.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Sprite.h"
 #include "startup/InitialisationObject.h"
 
+class Carriage;
 class CharacterBase;
 class Station;
 class Tile;
@@ -205,10 +207,41 @@ class GameManager : public InitialisationObject {
     static void OnTrainMove();
     static void OnTrainStop() {}
 
-    // The tiles: here the train's part of the layout.
+    // The tiles: the layout, the sorted array and its grid queries.
+    using BlueprintParams = TileBlueprintParams;
+    // A tile whose unlock would enable every tile; never set in this game.
+    static Platform::Ref<Tile> conditionTile;
+    static const std::vector<Platform::Ref<Tile>>& _pTiles() { return _tiles; }
     static void InitialiseTiles(bool bypassHomeBaseTiles);
-    static void OnCarriagesChanged() {}
-    static void SetupPurchasingForStage() {}
+    static void RefreshTiles() { InitialiseTiles(true); }
+    static void OnCarriagesChanged();
+    // Four slots: +z, +x, -z, -x; empty without a tile array.
+    static std::vector<Tile*> GetTileNeighbours(const Tile* tile);
+    static Tile* GetNearestUnlockedTile(const Platform::Vector3& from);
+    static Tile* GetRandomUnlockedTileInCarriage(const Carriage* carriage, bool excludeSeats);
+    static Tile* GetTileById(const std::string& id);
+    static bool GetTileHasSpawnedByID(const std::string& id);
+    static Tile* GetRandomBlankTile();
+    static int NumTilesUnlocked();
+    static bool GetTilePosRange(int& xPosMinOut, int& zPosMinOut, int& xPosMaxOut, int& zPosMaxOut);
+    static bool GetTileRowColumn(const Tile* tile, int& rowIdxOut, int& columnIdxOut);
+    static Platform::Vector3 GetTilesAverageCenter();
+    static bool IsAdjacentTile(const Tile* from, const Tile* to);
+    static void SetupPurchasingForStage() { EnableAllTilesForPurchasing(); }
+    static void SetupPurchasingForStageOnTileUnlock(bool flag) { (void)flag, EnableAllTilesForPurchasing(); }
+    static void EnableAllTilesForPurchasingOnTileUnlock(bool flag) { (void)flag, EnableAllTilesForPurchasing(); }
+    static void EnableAllTilesForPurchasing();
+    static void EnableTilesForPurchasing(const std::vector<std::string>& ids);
+    static void UpdateAllTileLockedVisuals();
+    static void ToggleAllTileLockedVisuals(bool isShown);
+    static void ShakeTiles();
+    // The source's entry of the array becomes the new tile, which inherits its id and place.
+    static void UpdateTileRef(Tile* tileSrc, Tile* tileDest, TileSpawner::SpawnType spawnType,
+                              TileSpawner::TileType tileType);
+    static std::vector<const BlueprintParams*> GetUnlockedWorkbenchBlueprintsForType(TileSpawner::SpawnType spawnType) {
+        (void)spawnType;
+        return {};
+    }
 
     // Cameras, stations, helpers and the debug page join these with their own issues.
     static void SwitchCamera(ECamera camera) { (void)camera; }
