@@ -6,7 +6,9 @@
 #include <string>
 
 #include "game/world/CurrencyManager.h"
+#include "game/train/Seat.h"
 #include "game/train/Train.h"
+#include "game/world/Tile.h"
 #include "game/world/GameManager.h"
 #include "game/world/ResourceManager.h"
 #include "persistence/SaveDataFacade.h"
@@ -41,6 +43,19 @@ TEST(GameScene, ItsJobsStartTheBalancesAndTheFirstSaveWritesTheRecord) {
     EXPECT_EQ((--record.end()).key(), "_hasSeen_NO_ADS_IAP_popup");
     EXPECT_EQ(record["_carriageUnlockLevel"], 1);
     EXPECT_EQ(record["_trainCarriages"], nlohmann::ordered_json::array({0}));  // the train's first carriage
+    // Every tile of the start carriage: the aisle open, the rest at their full price.
+    EXPECT_TRUE(cap.HasExact(Platform::LogLevel::Info, "[GameManager]  Initialise ALL tiles, bypass HomeBase Tiles:false"));
+    const auto& tiles = record["_levelTileSaveData"];
+    ASSERT_EQ(tiles.size(), 18u);
+    for (const auto& t : tiles) {
+        const std::string key = t["_saveKey"];
+        EXPECT_TRUE(key.starts_with("T-") && key.ends_with("_CarriageStandard")) << key;
+        const bool aisle = key.starts_with("T-0_");
+        EXPECT_EQ(t["_isUnlocked"], aisle) << key;
+        EXPECT_EQ(t["_resources"].empty(), aisle) << key;
+        for (const auto& line : t["_resources"]) EXPECT_GT(line["_amount"], 0) << key;
+    }
+    EXPECT_NE(GameManager::GetTileById("0_STARTWHEEL"), nullptr);
     EXPECT_EQ(cap.Count(Platform::LogLevel::Error), 0u);
 }
 
@@ -57,6 +72,14 @@ TEST(GameScene, TheGameManagerBuildsTheTrainAndSetsItGoing) {
     ASSERT_EQ(train->_pCarriageCount(), 1);
     Carriage* first = train->_pCarriages()[0];
     EXPECT_EQ(first->GetSceneObject()->Tag(), "CarriageStandard");
+    // Seats count once their tiles are bought.
+    EXPECT_EQ(first->TotalSeats(), 0);
+    Tile* seatTile = nullptr;
+    for (Tile* t : first->GetSceneObject()->GetComponentsInChildren<Tile>())
+        if (t->_unlocked && t->_unlocked->GetComponentInChildren<Seat>(true)) seatTile = t;
+    ASSERT_NE(seatTile, nullptr);
+    EXPECT_FALSE(seatTile->_pIsUnlocked());
+    seatTile->Unlock(false);
     EXPECT_GT(first->TotalSeats(), 0);
     EXPECT_FALSE(train->_pBoardingStairs()[0]->ActiveSelf());
     EXPECT_EQ(train->GetNavMeshLayerMask(), 1 << 3);
