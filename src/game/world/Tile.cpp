@@ -9,6 +9,7 @@
 #include "game/world/CurrencyManager.h"
 #include "game/world/GameManager.h"
 #include "game/world/HudLink.h"
+#include "game/world/ObjectPool.h"
 #include "game/world/ResourceManager.h"
 #include "game/world/TileLocked.h"
 #include "platform/Log.h"
@@ -82,13 +83,13 @@ std::string FloatText(float value) {
     return std::string(buf, result.ptr);
 }
 
-// Camera shake and pooled impact effects belong to the camera and effect-pool owners; until
-// those land an arrival plays neither.
+// Camera shake belongs to the game's cameras; until they land an arrival does not shake it.
 void ShakeCameraWhenAvailable(float intensity, float duration, float frequency) {
     (void)intensity, (void)duration, (void)frequency;
 }
-void PlayImpactEffectWhenAvailable(const Platform::Vector3& position, float returnAfter) {
-    (void)position, (void)returnAfter;
+void PlayImpactEffect(const Platform::Vector3& position, float returnAfter) {
+    if (ObjectPool::Object* fx = ObjectPool::AllocateImpactPfxFromPool(position))
+        ObjectPool::ReturnImpactPfxToPool(fx, returnAfter);
 }
 
 }  // namespace
@@ -367,7 +368,7 @@ void Tile::PlayArrivalEffects(bool coin) {
     if (Platform::Time::LevelTime() > 2.0f) {
         ShakeCameraWhenAvailable(1.5f, 0.25f, 5.0f);
         Shake(0.5f, 2.0f);
-        PlayImpactEffectWhenAvailable(GetTransform()->Position(), 2.0f);
+        PlayImpactEffect(GetTransform()->Position(), 2.0f);
     }
     if (Platform::AudioSource* source =
             AudioHelper::PlaySfx(coin ? GlobalDefines::AUDIO_SFX_COIN_SPEND : GlobalDefines::AUDIO_SFX_RESOURCE))
