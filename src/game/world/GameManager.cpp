@@ -66,6 +66,10 @@ Platform::Ref<CharacterBase> GameManager::_player;
 Platform::Ref<Train> GameManager::_train;
 std::vector<Platform::Ref<Tile>> GameManager::_tiles;
 Platform::Ref<Station> GameManager::_currentStation;
+int GameManager::_stationSpawnCount = 0;
+int GameManager::_currentStationIndex = 0;
+int GameManager::_pStationFtueIndex = 0;
+bool GameManager::_pBlockHavenSpawning = false;
 Platform::Ref<DirectionArrow> GameManager::_directionArrow;
 std::optional<GameManager::BiomeParams> GameManager::_currentBiomeParams;
 std::optional<GameManager::TrainParams> GameManager::_currentTrainParams;
@@ -115,6 +119,10 @@ enum : std::uintptr_t { kTagAppClose = 1, kTagBeginSession, kTagSave };
     GameManager::_train.Reset();
     GameManager::_tiles.clear();
     GameManager::_currentStation.Reset();
+    GameManager::_stationSpawnCount = 0;
+    GameManager::_currentStationIndex = 0;
+    GameManager::_pStationFtueIndex = 0;
+    GameManager::_pBlockHavenSpawning = false;
     GameManager::_directionArrow.Reset();
     GameManager::_currentBiomeParams.reset();
     GameManager::_currentTrainParams.reset();
@@ -544,6 +552,7 @@ void GameManager::InitialiseTrain() {
     if (!copy) return;
     copy->SetName(prefab->Name());
     _train.Reset(copy->GetComponent<Train>());
+    gm->_stationIndexs.clear();
 }
 
 Train* GameManager::_pTrain() {

@@ -12,6 +12,7 @@
 #include "platform/Event.h"
 #include "platform/Routine.h"
 #include "platform/SceneObject.h"
+#include "platform/cameras/VirtualCamera.h"
 #include "platform/graphics/Camera.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
@@ -46,7 +47,10 @@ class GameManager : public InitialisationObject {
         f.Field("_poshCarriagePrefab", &Self::_poshCarriagePrefab);
         f.Field("_frontCompartmentPrefab", &Self::_frontCompartmentPrefab);
         f.Field("_activeButton", &Self::_activeButton);
-        f.Field("_inactiveButton", &Self::_inactiveButton));
+        f.Field("_inactiveButton", &Self::_inactiveButton);
+        f.Field("_stationDist", &Self::_stationDist);
+        f.Field("_stationssFtue", &Self::_stationssFtue);
+        f.Field("_stationDistsFtue", &Self::_stationDistsFtue));
 
     static constexpr const char* DEBUG_LOG_PREFIX = "[GameManager] ";
     static constexpr const char* JOYSTICK_NAME = "Joystick";
@@ -125,6 +129,13 @@ class GameManager : public InitialisationObject {
     Platform::Ref<Platform::SceneObject> _frontCompartmentPrefab;
     Platform::Ref<Platform::Sprite> _activeButton;
     Platform::Ref<Platform::Sprite> _inactiveButton;
+    // How far ahead of the train a station is placed; the first-time-user experience's stations
+    // with their own distances.
+    float _stationDist = 0;
+    Platform::Array<Platform::Ref<Platform::SceneObject>> _stationssFtue;
+    Platform::Array<float> _stationDistsFtue;
+    // The shuffled order of the current train entry's station templates.
+    std::vector<int> _stationIndexs;
 
     // Class-wide state; every run starts from the values given here.
     static Platform::Ref<GameManager> _instance;
@@ -134,6 +145,10 @@ class GameManager : public InitialisationObject {
     static Platform::Ref<Train> _train;
     static std::vector<Platform::Ref<Tile>> _tiles;
     static Platform::Ref<Station> _currentStation;
+    static int _stationSpawnCount;
+    static int _currentStationIndex;
+    static int _pStationFtueIndex;
+    static bool _pBlockHavenSpawning;
     static Platform::Ref<DirectionArrow> _directionArrow;
     static std::optional<BiomeParams> _currentBiomeParams;
     static std::optional<TrainParams> _currentTrainParams;
@@ -250,7 +265,17 @@ class GameManager : public InitialisationObject {
     }
     void SetCameraFollowTarget() {}
     void AddDebugMenu() {}
-    static void SpawnStation() {}
+    // Stations: the newest is current.
+    static void SpawnStation();
+    void SpawnHaven();
+    static void RemoveStation();
+    static Station* _pCurrentStation();
+    static void _pCurrentStation(Station* station);
+    static int _pStationSpawnCount() { return _stationSpawnCount; }
+    // The brain's active virtual camera, or none.
+    static Platform::VirtualCamera* GetActiveCamera();
+    // Shows or hides the lock panels of every tile.
+    static void ToggleAllTileLockedVisuals(bool isShown);
     static void InitialiseHelpers(bool resetHelpers) { (void)resetHelpers; }
 
     // The icon of the first entry of that type, or none.
