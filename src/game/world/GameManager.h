@@ -274,8 +274,6 @@ class GameManager : public InitialisationObject {
     static int _pStationSpawnCount() { return _stationSpawnCount; }
     // The brain's active virtual camera, or none.
     static Platform::VirtualCamera* GetActiveCamera();
-    // Shows or hides the lock panels of every tile.
-    static void ToggleAllTileLockedVisuals(bool isShown);
     static void InitialiseHelpers(bool resetHelpers) { (void)resetHelpers; }
 
     // The icon of the first entry of that type, or none.

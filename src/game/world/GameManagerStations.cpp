@@ -83,6 +83,3 @@ Platform::VirtualCamera* GameManager::GetActiveCamera() {
     Platform::CameraBrain* brain = cam ? cam->GetComponent<Platform::CameraBrain>() : nullptr;
     return brain ? brain->ActiveVirtualCamera() : nullptr;
 }
-
-// The lock panels come with the tile purchase.
-void GameManager::ToggleAllTileLockedVisuals(bool isShown) { (void)isShown; }

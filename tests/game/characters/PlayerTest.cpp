@@ -12,6 +12,7 @@
 #include "game/characters/ServiceArea.h"
 #include "game/ftue/FtueController.h"
 #include "game/world/Tile.h"
+#include "game/world/TileLocked.h"
 #include "game/world/WorldManager.h"
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"
@@ -24,6 +25,7 @@
 #include "platform/navigation/NavigationAgent.h"
 #include "platform/navigation/NavigationSurface.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/CanvasGroup.h"
 #include "support/LogCapture.h"
 #include "support/TestRuntime.h"
 
@@ -58,6 +60,13 @@ Tile* MakeTile(const std::string& id, const Vector3& at, bool unlocked) {
     Tile* t = o->AddComponent<Tile>();
     t->_id = id;
     t->_isUnlocked = unlocked;
+    // The lock panel, shown: the player buys only what shows its panel.
+    auto* panelObj = SceneObject::Create("Locked");
+    panelObj->GetTransform()->SetParent(o->GetTransform(), false);
+    auto* panel = panelObj->AddComponent<TileLocked>();
+    panel->_canvasGroup.Reset(panelObj->AddComponent<Platform::CanvasGroup>());
+    panel->_canvasGroup->SetAlpha(1);
+    t->_tileLocked.Reset(panel);
     return t;
 }
 
@@ -144,7 +153,7 @@ TEST(PlayerPurchase, DetectionArmsBuysAndStops) {
 
 TEST(PlayerPurchase, AHiddenPanelIsNeverBought) {
     PurchaseWorld w;
-    w.locked->_lockedVisible = false;
+    w.locked->_tileLocked->_canvasGroup->SetAlpha(0);
     for (int i = 0; i < 5; ++i) w.Update();
     EXPECT_FALSE(w.locked->_isPurchasing);
     EXPECT_EQ(w.player->_pPurchasingTile(), nullptr);
