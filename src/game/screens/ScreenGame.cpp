@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/screens/ScreenLayerEffects.h"
+#include "game/screens/ScreenOverlayFadeToBlack.h"
 #include "game/world/CurrencyManager.h"
 #include "game/world/GameManager.h"
 #include "game/world/HudLink.h"
@@ -198,6 +199,7 @@ void ScreenGame::ToggleContent(bool isActive) {
     if (!_content) return;
     _content->SetActive(isActive);
     if (!isActive) return;
+    if (ScreenOverlayFadeToBlack* fade = ScreenOverlayFadeToBlack::_pInstance()) fade->CreateFadeInIfNeeded();
     if (_NO_ADS_ButtonReact) _NO_ADS_ButtonReact->reactAnimTime = 0.82f;
     OnHelpersChanged();
 }
