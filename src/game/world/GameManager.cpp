@@ -254,6 +254,8 @@ void GameManager::startInitialising() {
     InitialiseBiomes();
     InitialiseFog();
     InitialiseTrain();
+    if (Platform::Camera* camera = _mainCamera ? _mainCamera.Get() : Platform::Camera::Main())
+        _brain.Reset(camera->GetComponent<Platform::CameraBrain>());
     InitialiseTiles(false);
     InitialisePlayer(Platform::Vector3::Zero(), _train ? _train->GetTransform() : nullptr);
     SetCameraFollowTarget();
@@ -267,6 +269,15 @@ void GameManager::CompleteInitialisation() {
     if (GameManager* gm = _instance.Get()) gm->_currentState = InitialisationState::FINISHED;
     _isInitialised = true;
     _OnInitialised().Raise();
+}
+
+void GameManager::ToggleFPSDisplay() {
+    Platform::Log::Info("ToggleFPSDisplay");
+    SaveData::Data& data = *_pSaveData()->_data;
+    data._showFPS = !data._showFPS;
+    if (!_debugFPSObj)
+        if (GameManager* gm = _instance.Get()) _debugFPSObj.Reset(FindFrameRateDisplay(gm->GetSceneObject()));
+    if (Platform::SceneObject* fps = _debugFPSObj.Get()) fps->SetActive(data._showFPS);
 }
 
 // --- progression keys ------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include "platform/Event.h"
 #include "platform/Routine.h"
 #include "platform/SceneObject.h"
+#include "platform/cameras/CameraBrain.h"
+#include "platform/cameras/CameraNoise.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/graphics/Camera.h"
 #include "platform/math/Color.h"
@@ -50,7 +52,9 @@ class GameManager : public InitialisationObject {
         f.Field("_inactiveButton", &Self::_inactiveButton);
         f.Field("_stationDist", &Self::_stationDist);
         f.Field("_stationssFtue", &Self::_stationssFtue);
-        f.Field("_stationDistsFtue", &Self::_stationDistsFtue));
+        f.Field("_stationDistsFtue", &Self::_stationDistsFtue);
+        f.Field("_cameraParams", &Self::_cameraParams);
+        f.Method("SetCameraFollowTarget", &Self::SetCameraFollowTarget));
 
     static constexpr const char* DEBUG_LOG_PREFIX = "[GameManager] ";
     static constexpr const char* JOYSTICK_NAME = "Joystick";
@@ -102,6 +106,12 @@ class GameManager : public InitialisationObject {
         Platform::Ref<Platform::Sprite> _icon;
     };
 
+    // An editor entry: a virtual camera of the scene under a camera id; ids may repeat.
+    struct CameraParams {
+        ECamera _camera = ECamera::FOLLOW;
+        Platform::Ref<Platform::VirtualCamera> _virtualCamera;
+    };
+
     // One per train: its template and its stations.
     struct TrainParams {
         Platform::Ref<Platform::SceneObject> _raftPrefab;
@@ -136,6 +146,7 @@ class GameManager : public InitialisationObject {
     Platform::Array<float> _stationDistsFtue;
     // The shuffled order of the current train entry's station templates.
     std::vector<int> _stationIndexs;
+    Platform::Array<CameraParams> _cameraParams;
 
     // Class-wide state; every run starts from the values given here.
     static Platform::Ref<GameManager> _instance;
@@ -168,6 +179,8 @@ class GameManager : public InitialisationObject {
     static int screenWidth;
     static int screenHeight;
     static Platform::Ref<Platform::Camera> _mainCamera;
+    static Platform::Ref<Platform::CameraBrain> _brain;
+    static Platform::Ref<Platform::CameraNoise> _channelPerlin;
     static float _shakeDuration;
     static float _currentExtraHelpersCountdown;
     static float _currentZombieHoardeCountdown;
@@ -258,13 +271,35 @@ class GameManager : public InitialisationObject {
         return {};
     }
 
-    // Cameras, stations, helpers and the debug page join these with their own issues.
-    static void SwitchCamera(ECamera camera) { (void)camera; }
-    static void SetCameraTarget(ECamera camera, Platform::Transform* follow, Platform::Transform* lookAt) {
-        (void)camera, (void)follow, (void)lookAt;
-    }
-    void SetCameraFollowTarget() {}
-    void AddDebugMenu() {}
+    // Cameras. The chosen id's cameras get priority 1, all others 0; FRONT and STATION first
+    // return every icon in flight, FOLLOW first gives the player its navigation back.
+    static void SwitchCamera(ECamera camera);
+    // Logs "SetCameraTarget:" + the id's name for each entry of that id.
+    static void SetCameraTarget(ECamera camera, Platform::Transform* follow, Platform::Transform* lookAt);
+    // The FOLLOW, STATION and OPENING_CUT_SCENE_3 cameras follow and look at the player; also
+    // called by name after a pan's hold.
+    void SetCameraFollowTarget();
+    // The player jumped by `delta`: every camera jumps with it.
+    static void WarpCameras(const Platform::Vector3& delta);
+    // Shakes the active camera through its noise for `duration` unscaled seconds; a shake
+    // running already wins. Without a brain, an active camera or its noise, nothing happens.
+    static void ShakeCamera(float intensity, float duration, float frequency);
+    // The FOLLOW cameras go to the target, and back to the player after the hold; a newer pan
+    // replaces the pending return.
+    static void PanFollowCameraToTarget(Platform::Transform* targetTrans, float holdTime);
+    static Platform::VirtualCamera* GetActiveCamera();
+    static Platform::Transform* GetActiveFollowTarget();
+    static std::string CameraName(ECamera camera);
+
+    // Debug pages, registered once per run from the creation hook.
+    void AddDebugMenu();
+    static void ToggleFPSDisplay();
+    // Flips the visuals of the on-screen joystick named "Joystick"; false without one.
+    static bool ToggleJoystickVisuals();
+    // Through the joystick fader, when there is one.
+    static void FadeJoystick(float finalAlpha, float duration, bool isInteractable);
+    // Helpers come with their own issue.
+    static void CheatAddHelperToTrain() {}
     // Stations: the newest is current.
     static void SpawnStation();
     void SpawnHaven();
@@ -272,8 +307,6 @@ class GameManager : public InitialisationObject {
     static Station* _pCurrentStation();
     static void _pCurrentStation(Station* station);
     static int _pStationSpawnCount() { return _stationSpawnCount; }
-    // The brain's active virtual camera, or none.
-    static Platform::VirtualCamera* GetActiveCamera();
     static void InitialiseHelpers(bool resetHelpers) { (void)resetHelpers; }
 
     // The icon of the first entry of that type, or none.
@@ -306,6 +339,6 @@ private:
     static void LoadRandomLevelStart();
     static void TeardownFirstHalf();
     static void TeardownSecondHalf();
-    void UpdateCameraShake() {}
+    static void UpdateCameraShake();
     void UpdateChestTimer() {}
 };

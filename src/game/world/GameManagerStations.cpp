@@ -1,4 +1,4 @@
-// The game manager's stations, the active camera it answers and the tile panels it toggles.
+// The game manager's stations.
 #include <string>
 
 #include "core/data/CollectionExtensions.h"
@@ -9,8 +9,6 @@
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/assets/Instantiate.h"
-#include "platform/cameras/CameraBrain.h"
-#include "platform/graphics/Camera.h"
 
 namespace {
 
@@ -76,10 +74,4 @@ void GameManager::SpawnHaven() {
 void GameManager::RemoveStation() {
     if (Station* station = _currentStation.Get()) DestroyObject(station->GetSceneObject());
     _currentStation.Reset();
-}
-
-Platform::VirtualCamera* GameManager::GetActiveCamera() {
-    Platform::Camera* cam = Platform::Camera::Main();
-    Platform::CameraBrain* brain = cam ? cam->GetComponent<Platform::CameraBrain>() : nullptr;
-    return brain ? brain->ActiveVirtualCamera() : nullptr;
 }

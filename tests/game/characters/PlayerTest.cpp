@@ -90,7 +90,7 @@ struct PurchaseWorld {
         auto* main = SceneObject::Create("Main Camera");
         main->SetTag("MainCamera");
         main->AddComponent<Platform::Camera>();
-        main->AddComponent<Platform::CameraBrain>();
+        GameManager::_brain.Reset(main->AddComponent<Platform::CameraBrain>());  // as the start-up chain keeps it
         auto* p = SceneObject::Create("Player");
         p->GetTransform()->SetPosition({0, 0, 3.5f});
         player = p->AddComponent<Player>();

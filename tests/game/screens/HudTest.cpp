@@ -9,6 +9,7 @@
 #include "game/screens/ScreenLayerEffects.h"
 #include "game/screens/UIFromToMover.h"
 #include "game/world/CurrencyManager.h"
+#include "game/world/GameManager.h"
 #include "game/world/ResourceManager.h"
 #include "game/world/ResourceSlot.h"
 #include "platform/Runtime.h"
@@ -162,6 +163,31 @@ TEST_F(HudTest, CameraCutShortFlightsStillCreditOnce) {
     Steps(100);
     EXPECT_EQ(CurrencyManager::_pCoins(), before + 50);
     EXPECT_EQ(raised, 5);
+}
+
+TEST_F(HudTest, TheFrontAndStationCamerasCutFlyingIconsShortTheFollowCameraDoesNot) {
+    ScreenLayerEffects* layer = AddLayer();
+    Register();
+    flow.ShowScreen(hud, true, false);
+    Steps(2);
+    using Cam = GameManager::ECamera;
+    struct Case {
+        Cam camera;
+        bool cuts;
+    };
+    for (const Case c : {Case{Cam::FOLLOW, false}, Case{Cam::FRONT, true}, Case{Cam::STATION, true},
+                         Case{Cam::OPENING_CUT_SCENE_1, false}}) {
+        SCOPED_TRACE(GameManager::CameraName(c.camera));
+        const int before = CurrencyManager::_pCoins();
+        for (int i = 0; i < 3; ++i) CurrencyManager::AddCoin(Vector3(0, 0, 10), 10);
+        Steps(10);  // rising
+        ASSERT_EQ(layer->ActiveMovers().size(), 3u);
+        GameManager::SwitchCamera(c.camera);
+        EXPECT_EQ(layer->ActiveMovers().empty(), c.cuts);
+        EXPECT_EQ(CurrencyManager::_pCoins(), before + (c.cuts ? 30 : 0));
+        Steps(100);
+        EXPECT_EQ(CurrencyManager::_pCoins(), before + 30);
+    }
 }
 
 TEST_F(HudTest, IndicatorsPointAtRequestersOffScreenAndTheUnusedOnesHide) {
