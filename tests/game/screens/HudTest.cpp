@@ -10,6 +10,9 @@
 #include "game/screens/UIFromToMover.h"
 #include "game/world/CurrencyManager.h"
 #include "game/world/GameManager.h"
+#include "game/GameWorld.h"
+#include "core/debugmenu/VeltoDebugMenuButton.h"
+#include "core/debugmenu/VeltoDebugMenuManager.h"
 #include "game/world/ResourceManager.h"
 #include "game/world/ResourceSlot.h"
 #include "platform/Runtime.h"
@@ -59,13 +62,13 @@ struct HudTest : ::testing::Test {
         pool->_prefabs.push_back({prefab, count});
         return pool;
     }
-    ScreenLayerEffects* AddLayer() {
+    ScreenLayerEffects* AddLayer(int coinMovers = 4) {
         SceneObject* o = Child("ScreenLayerEffects", canvas);
         auto* layer = o->AddComponent<ScreenLayerEffects>();
         SceneObject* mover = Child("MoverCoin", holder);
         mover->AddComponent<Platform::RectTransform>();
         mover->AddComponent<UIFromToMover>();
-        layer->_coinPool.Reset(Pool(mover, 4));
+        layer->_coinPool.Reset(Pool(mover, coinMovers));
         o->SetActive(false);
         layer->RegisterScreen();
         return layer;
@@ -188,6 +191,31 @@ TEST_F(HudTest, TheFrontAndStationCamerasCutFlyingIconsShortTheFollowCameraDoesN
         Steps(100);
         EXPECT_EQ(CurrencyManager::_pCoins(), before + 30);
     }
+}
+
+TEST_F(HudTest, TheDebugPagesFiftyCoinsCreditOneByOneAsTheirIconsLand) {
+    AddLayer(50);
+    Register();
+    flow.ShowScreen(hud, true, false);
+    Steps(2);
+    Testing::GameWorld world;  // its manager registers the game's debug pages
+    std::shared_ptr<VeltoDebugMenuButton> add;
+    for (const auto& page : VeltoDebugMenuManager::_rootMenus())
+        if (page->_debugMenuName == "Coins")
+            for (const auto& b : page->_debugMenuButtons)
+                if (b->_buttonText == "Add 50") add = b;
+    ASSERT_NE(add, nullptr);
+    const int before = CurrencyManager::_pCoins();
+    int raised = 0;
+    CurrencyManager::_OnCoinValueChanged.Add([&](int delta) { raised += delta == 1 ? 1 : 1000; });
+    add->_onPress();
+    EXPECT_EQ(CurrencyManager::_pCoins(), before);  // all in the air
+    Steps(10);
+    EXPECT_EQ(CurrencyManager::_pCoins(), before);
+    Steps(100);
+    EXPECT_EQ(CurrencyManager::_pCoins(), before + 50);
+    EXPECT_EQ(raised, 50);
+    EXPECT_EQ(hud->_coinAmount->GetText(), std::to_string(before + 50));
 }
 
 TEST_F(HudTest, IndicatorsPointAtRequestersOffScreenAndTheUnusedOnesHide) {

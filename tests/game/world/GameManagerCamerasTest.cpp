@@ -13,7 +13,9 @@
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/graphics/Camera.h"
 #include "platform/navigation/NavigationAgent.h"
+#include "platform/ui/CanvasGroup.h"
 #include "support/LogCapture.h"
+#include "ui/widgets/Faders.h"
 
 using Cam = GameManager::ECamera;
 using Platform::SceneObject;
@@ -266,3 +268,22 @@ TEST_F(CamerasF, AShakeWhoseCameraIsDestroyedEndsSoTheNextOneCanStart) {
 }
 
 }  // namespace
+
+TEST(GameManagerJoystick, FadesGoThroughTheFaderOnlyWhenThereIsOne) {
+    GameManager::FadeJoystick(1, 0.25f, true);  // no fader: nothing made, nothing done
+    EXPECT_FALSE(JoystickFader::_pExists());
+    auto* group = SceneObject::Create("Joystick")->AddComponent<Platform::CanvasGroup>();
+    JoystickFader::_pInstance()->_canvasGroup.Reset(group);
+    RT().Step(0.02);  // hidden at start
+    GameManager::FadeJoystick(1, 0.25f, true);
+    RT().StepFrames(3, 0.05);
+    EXPECT_GT(group->Alpha(), 0.0f);
+    EXPECT_LT(group->Alpha(), 1.0f);
+    RT().StepFrames(3, 0.05);
+    EXPECT_FLOAT_EQ(group->Alpha(), 1.0f);
+    EXPECT_TRUE(group->Interactable());
+    GameManager::FadeJoystick(0, 0.25f, true);
+    RT().StepFrames(6, 0.05);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0.0f);
+    EXPECT_TRUE(group->Interactable());
+}
