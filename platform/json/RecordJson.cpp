@@ -9,75 +9,12 @@
 #include <memory>
 
 #include "platform/json/JsonReader.h"
+#include "platform/json/ReflectedJson.h"
 
 namespace Platform {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// A float's shortest text read back as a double, so the double's shortest text is the same.
-double ShortestFloat(float f) {
-    char buf[48];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    double d = 0;
-    std::from_chars(buf, r.ptr, d);
-    return d;
-}
-
-Json WriteValue(const TypeInfo& t, const void* p);
-
-Json WriteFields(const TypeInfo& t, const void* p) {
-    Json o = Json::object();
-    for (const MemberInfo* f : t.Fields())
-        o[f->Name()] = WriteValue(f->Type(), f->Address(const_cast<void*>(t.CastTo(p, f->DeclaringType()))));
-    return o;
-}
-
-Json WriteValue(const TypeInfo& t, const void* p) {
-    const auto& ops = t.Ops();
-    switch (t.Kind()) {
-        case TypeKind::Bool: return *static_cast<const bool*>(p);
-        case TypeKind::Int: return *static_cast<const int*>(p);
-        case TypeKind::Long: return *static_cast<const std::int64_t*>(p);
-        case TypeKind::ULong: return *static_cast<const std::uint64_t*>(p);
-        case TypeKind::Float: {
-            const float f = *static_cast<const float*>(p);
-            return std::isfinite(f) ? Json(ShortestFloat(f)) : Json(nullptr);
-        }
-        case TypeKind::Double: {
-            const double d = *static_cast<const double*>(p);
-            return std::isfinite(d) ? Json(d) : Json(nullptr);
-        }
-        case TypeKind::Text:
-            if (t.IsNullableText()) {
-                const auto& s = *static_cast<const std::optional<std::string>*>(p);
-                return s ? Json(*s) : Json(nullptr);
-            }
-            return *static_cast<const std::string*>(p);
-        case TypeKind::Enum: return ops.enumGet(p);
-        case TypeKind::Record: return WriteFields(t, p);
-        case TypeKind::Array:
-        case TypeKind::List: {
-            Json a = Json::array();
-            const TypeInfo& element = *t.ElementType();
-            const std::size_t n = ops.size(p);
-            for (std::size_t i = 0; i < n; ++i) {
-                if (ops.at) {
-                    a.push_back(WriteValue(element, ops.at(const_cast<void*>(p), i)));
-                } else {
-                    bool b = false;  // std::vector<bool> has no element storage
-                    ops.getAt(p, i, &b);
-                    a.push_back(b);
-                }
-            }
-            return a;
-        }
-        case TypeKind::Reference:
-        case TypeKind::Class:
-        case TypeKind::Root: break;
-    }
-    return nullptr;
-}
 
 std::string Found(const Json& j) {
     switch (j.type()) {
@@ -201,7 +138,7 @@ private:
 }  // namespace
 
 std::string RecordJson::Write(const TypeInfo& type, const void* record) {
-    return WriteFields(type, record).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return ReflectedJson::Write(type, record, {}).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 bool RecordJson::Read(std::string_view text, const TypeInfo& type, void* record, std::string& error) {

@@ -12,6 +12,7 @@
 #include "platform/Transform.h"
 #include "platform/assets/DataAsset.h"
 #include "platform/json/JsonReader.h"
+#include "platform/json/ReflectedJson.h"
 #include "platform/reflection/Registry.h"
 #include "platform/reflection/Value.h"
 
@@ -755,13 +756,6 @@ void FillFields(Reader& reader, std::vector<ObjectNode>& nodes) {
 
 // ---------------------------------------------------------------- writing
 
-std::string ShortestFloat(float f, double& out) {
-    char buf[48];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    std::from_chars(buf, r.ptr, out);
-    return std::string(buf, r.ptr);
-}
-
 Json NonFinite(double d) {
     if (std::isnan(d)) return "NaN";
     return d > 0 ? "Infinity" : "-Infinity";
@@ -769,7 +763,14 @@ Json NonFinite(double d) {
 
 class Writer {
 public:
-    explicit Writer(const Naming& naming) : naming_(naming) {}
+    explicit Writer(const Naming& naming) : naming_(naming) {
+        style_.enumNames = true;
+        style_.compactRecords = true;
+        style_.nonFinite = &NonFinite;
+        style_.reference = [this](const Object* o) { return Reference(o); };
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
 
     void AssignIds(const SceneObject& o) {
         ids_[&o] = next_++;
@@ -830,71 +831,7 @@ public:
         return fields;
     }
 
-    Json Value(const TypeInfo& t, const void* p) {
-        const auto& ops = t.Ops();
-        switch (t.Kind()) {
-            case TypeKind::Bool: return *static_cast<const bool*>(p);
-            case TypeKind::Int: return *static_cast<const int*>(p);
-            case TypeKind::Long: return *static_cast<const std::int64_t*>(p);
-            case TypeKind::ULong: return *static_cast<const std::uint64_t*>(p);
-            case TypeKind::Float: {
-                const float f = *static_cast<const float*>(p);
-                if (!std::isfinite(f)) return NonFinite(f);
-                double d = 0;
-                ShortestFloat(f, d);
-                return d;
-            }
-            case TypeKind::Double: {
-                const double d = *static_cast<const double*>(p);
-                if (!std::isfinite(d)) return NonFinite(d);
-                return d;
-            }
-            case TypeKind::Text:
-                if (t.IsNullableText()) {
-                    const auto& s = *static_cast<const std::optional<std::string>*>(p);
-                    return s ? Json(*s) : Json(nullptr);
-                }
-                return *static_cast<const std::string*>(p);
-            case TypeKind::Enum: {
-                const std::int64_t v = ops.enumGet(p);
-                if (const std::string* name = t.EnumName(v)) return *name;
-                return v;
-            }
-            case TypeKind::Record: {
-                const auto& fields = t.Fields();
-                if (t.IsCompact()) {
-                    Json a = Json::array();
-                    for (const MemberInfo* f : fields)
-                        a.push_back(Value(f->Type(), f->Address(const_cast<void*>(t.CastTo(p, f->DeclaringType())))));
-                    return a;
-                }
-                Json o = Json::object();
-                for (const MemberInfo* f : fields)
-                    o[f->Name()] = Value(f->Type(), f->Address(const_cast<void*>(t.CastTo(p, f->DeclaringType()))));
-                return o;
-            }
-            case TypeKind::Array:
-            case TypeKind::List: {
-                Json a = Json::array();
-                const std::size_t n = ops.size(p);
-                const TypeInfo& element = *t.ElementType();
-                for (std::size_t i = 0; i < n; ++i) {
-                    if (ops.at) {
-                        a.push_back(Value(element, ops.at(const_cast<void*>(p), i)));
-                    } else {
-                        bool b = false;
-                        ops.getAt(p, i, &b);
-                        a.push_back(b);
-                    }
-                }
-                return a;
-            }
-            case TypeKind::Reference: return Reference(ops.refGet(p));
-            case TypeKind::Class:
-            case TypeKind::Root: break;
-        }
-        return nullptr;
-    }
+    Json Value(const TypeInfo& t, const void* p) { return ReflectedJson::Write(t, p, style_); }
 
     Json Reference(const Object* o) {
         if (!o) return nullptr;
@@ -922,6 +859,7 @@ private:
     }
 
     const Naming& naming_;
+    ReflectedJson::Style style_;
     std::unordered_map<const Object*, std::int64_t> ids_;
     std::int64_t next_ = 1;
 };
