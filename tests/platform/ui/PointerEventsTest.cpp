@@ -17,6 +17,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/UiEventDispatcher.h"
+#include "support/PointerCanvas.h"
 #include "support/TestRuntime.h"
 
 using namespace Platform;
@@ -51,12 +52,9 @@ public:
 
 struct PointerEventsTest : ::testing::Test {
     void SetUp() override {
-        Input::Attach();
-        auto* es = SceneObject::Create("EventSystem");
-        es->AddComponent<UiEventDispatcher>();
-        es->AddComponent<StandardInputModule>();
-        low = MakeCanvas("Low", 0);
-        high = MakeCanvas("High", 5);
+        Testing::MakePointerEventSystem();
+        low = Testing::MakeScreenCanvas("Low", 0);
+        high = Testing::MakeScreenCanvas("High", 5);
         Element("A", low, {0, 0, 20, 20});
         Element("B", low, {20, 0, 20, 20});
         Element("Under", low, {100, 100, 50, 50});
@@ -71,21 +69,8 @@ struct PointerEventsTest : ::testing::Test {
         rect->SetSizeDelta({4, 4});
         label->AddComponent<Image>();
     }
-    SceneObject* MakeCanvas(const std::string& name, int order) {
-        SceneObject* o = SceneObject::Create(name);
-        o->AddComponent<RectTransform>();
-        o->AddComponent<Canvas>()->SetSortingOrder(order);
-        return o;
-    }
     SceneObject* Element(const std::string& name, SceneObject* parent, const Rect& r, bool recorded = true) {
-        SceneObject* o = SceneObject::Create(name);
-        o->GetTransform()->SetParent(parent->GetTransform(), false);
-        auto* rect = o->AddComponent<RectTransform>();
-        rect->SetAnchorMin({0, 0});
-        rect->SetAnchorMax({0, 0});
-        rect->SetPivot({0, 0});
-        rect->SetSizeDelta({r.width, r.height});
-        rect->SetAnchoredPosition({r.x, r.y});
+        SceneObject* o = Testing::PlaceRect(parent, name, {r.x, r.y}, {r.width, r.height})->GetSceneObject();
         o->AddComponent<Image>();
         if (recorded) o->AddComponent<Recorder>()->log = log;
         return o;

@@ -15,6 +15,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/UiEventDispatcher.h"
+#include "support/PointerCanvas.h"
 #include "support/TestRuntime.h"
 
 using namespace Platform;
@@ -25,26 +26,14 @@ constexpr double kFrame = 1.0 / 60.0;
 
 struct ScrollViewF : ::testing::Test {
     void SetUp() override {
-        Input::Attach();
-        auto* es = SceneObject::Create("EventSystem");
-        es->AddComponent<UiEventDispatcher>();
-        es->AddComponent<StandardInputModule>();
-        canvas = SceneObject::Create("Canvas");
-        canvas->AddComponent<RectTransform>();
-        canvas->AddComponent<Canvas>();
+        Testing::MakePointerEventSystem();
+        canvas = Testing::MakeScreenCanvas();
         Testing::RT().Step(kFrame);
     }
     // A rectangle at pixel position `at` with its lower left corner there.
     RectTransform* Rect(const std::string& name, SceneObject* parent, Vector2 at, Vector2 size, bool image = true) {
-        SceneObject* o = SceneObject::Create(name);
-        o->GetTransform()->SetParent(parent->GetTransform(), false);
-        auto* r = o->AddComponent<RectTransform>();
-        r->SetAnchorMin({0, 0});
-        r->SetAnchorMax({0, 0});
-        r->SetPivot({0, 0});
-        r->SetSizeDelta(size);
-        r->SetAnchoredPosition(at);
-        if (image) o->AddComponent<Image>();
+        RectTransform* r = Testing::PlaceRect(parent, name, at, size);
+        if (image) r->GetSceneObject()->AddComponent<Image>();
         return r;
     }
     // A 200 x 300 viewport at (0, 0) with a content pinned to its top edge.

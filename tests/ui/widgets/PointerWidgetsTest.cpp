@@ -17,6 +17,7 @@
 #include "platform/ui/RichText.h"
 #include "platform/ui/UiEventDispatcher.h"
 #include "support/MathExpect.h"
+#include "support/PointerCanvas.h"
 #include "support/TestRuntime.h"
 #include "ui/screens/ScreenFacade.h"
 #include "ui/widgets/ButtonUI.h"
@@ -31,25 +32,12 @@ constexpr double kFrame = 0.02;
 
 struct PointerWidgets : ::testing::Test {
     void SetUp() override {
-        Input::Attach();
-        auto* es = SceneObject::Create("EventSystem");
-        es->AddComponent<UiEventDispatcher>();
-        es->AddComponent<StandardInputModule>();
-        canvas = SceneObject::Create("Canvas");
-        canvas->AddComponent<RectTransform>();
-        canvas->AddComponent<Canvas>();
+        Testing::MakePointerEventSystem();
+        canvas = Testing::MakeScreenCanvas();
     }
     // A rectangle placed by its bottom-left corner from the canvas's bottom left.
     SceneObject* Element(const std::string& name, const Vector2& at, const Vector2& size) {
-        SceneObject* o = SceneObject::Create(name);
-        o->GetTransform()->SetParent(canvas->GetTransform(), false);
-        auto* rect = o->AddComponent<RectTransform>();
-        rect->SetAnchorMin({0, 0});
-        rect->SetAnchorMax({0, 0});
-        rect->SetPivot({0, 0});
-        rect->SetSizeDelta(size);
-        rect->SetAnchoredPosition(at);
-        return o;
+        return Testing::PlaceRect(canvas, name, at, size)->GetSceneObject();
     }
     static void Tap(const Vector2& at) {
         InputFeed::TouchDown(1, at);
