@@ -13,6 +13,7 @@
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Log.h"
+#include "platform/SceneObject.h"
 #include "platform/reflection/Array.h"
 #include "platform/reflection/Registry.h"
 #include "platform/text/DateTime.h"
