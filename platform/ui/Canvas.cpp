@@ -14,8 +14,9 @@ namespace Platform {
 
 Canvas* Canvas::NearestAbove(const SceneObject* object) {
     for (const SceneObject* o = object; o != nullptr; o = o->ParentObject()) {
-        for (Canvas* c : o->GetComponents<Canvas>())
-            if (c->Enabled()) return c;
+        // Asked for every graphic on every raycast: no list of components is built.
+        for (Component* c : o->Components())
+            if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && canvas->Enabled()) return canvas;
     }
     return nullptr;
 }

@@ -22,40 +22,51 @@ void Image::SetFillAmount(float amount) {
     fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
 }
 
+namespace {
+struct DrawEntry {
+    Graphic* graphic;
+    int order;
+    int batch;
+    int seq;
+};
+struct DrawScratch {
+    std::vector<DrawEntry> entries;
+    std::vector<const Canvas*> batches;
+    int seq = 0;
+};
+}  // namespace
+
 void DrawOrder::Collect(std::vector<Graphic*>& out) {
     out.clear();
     Runtime* runtime = Runtime::Current();
     if (!runtime) return;
-    struct Entry {
-        Graphic* graphic;
-        int order;
-        int batch;
-        int seq;
-    };
-    std::vector<Entry> entries;
-    std::vector<const Canvas*> batches;
-    int seq = 0;
-    runtime->ForEachObject(false, [&](SceneObject* o) {
+    // Collected on every frame with a touch: the lists keep their storage between frames.
+    static thread_local DrawScratch scratch;
+    DrawScratch* s = &scratch;
+    s->entries.clear();
+    s->batches.clear();
+    s->seq = 0;
+    runtime->ForEachObject(false, [s](SceneObject* o) {
         for (Component* c : o->Components()) {
             auto* g = dynamic_cast<Graphic*>(c);
             if (!g || !g->Enabled()) continue;
             const Canvas* canvas = g->GetCanvas();
             if (!canvas) continue;
             const Canvas* sorting = canvas->SortingCanvas();
-            auto it = std::find(batches.begin(), batches.end(), sorting);
-            const int batch = static_cast<int>(it - batches.begin());
-            if (it == batches.end()) batches.push_back(sorting);
-            entries.push_back({g, sorting->SortingOrder(), batch, seq++});
+            auto it = std::find(s->batches.begin(), s->batches.end(), sorting);
+            const int batch = static_cast<int>(it - s->batches.begin());
+            if (it == s->batches.end()) s->batches.push_back(sorting);
+            s->entries.push_back({g, sorting->SortingOrder(), batch, s->seq++});
         }
         return true;
     });
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    std::sort(s->entries.begin(), s->entries.end(), [](const DrawEntry& a, const DrawEntry& b) {
         if (a.order != b.order) return a.order < b.order;
         if (a.batch != b.batch) return a.batch < b.batch;
         return a.seq < b.seq;
     });
-    out.reserve(entries.size());
-    for (const Entry& e : entries) out.push_back(e.graphic);
+    out.reserve(s->entries.size());
+    for (const DrawEntry& e : s->entries) out.push_back(e.graphic);
 }
 
 // Rich text.
