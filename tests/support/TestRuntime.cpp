@@ -39,5 +39,12 @@ void StopTestRuntime() {
     }
 }
 
+void RestartTestRuntime() {
+    Slot().reset();
+    Platform::ResetRegistry::ResetAll();
+    Platform::Paths::SetPersistentDataPath(DataDir());
+    Slot() = std::make_unique<Platform::Runtime>();
+}
+
 Platform::Runtime& RT() { return *Slot(); }
 }  // namespace Testing

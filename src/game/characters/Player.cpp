@@ -241,8 +241,7 @@ void Player::OnAbortBehaviour(EBehaviour behaviour) {
 
 void Player::UpdateLocomotion(float deltaTime) {
     Platform::NavigationAgent* agent = _navMeshAgent.Get();
-    // The first-time-user experience blocks no movement in this game.
-    const bool canMove = agent && agent->IsActiveAndEnabled();
+    const bool canMove = agent && agent->IsActiveAndEnabled() && !FtueController::_movementBlocked;
     const Vector3 input = GameManager::_pPlayerInputVector();
     if (ServiceArea::ITEMS_BEING_GIVEN_COUNT <= 0 && canMove && input.Magnitude() > 0) {
         _rotationDirection = input.Normalized();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/characters/Helper.h"
 #include "game/screens/ScreenLayerEffects.h"
 #include "game/screens/ScreenOverlayFadeToBlack.h"
 #include "game/world/CurrencyManager.h"
@@ -26,9 +27,17 @@ GameManager* Manager() {
     return found.empty() ? nullptr : found.front();
 }
 
-// The helpers are not part of the game yet: none is free and none asks for help.
-int FreeHelperCount() { return 0; }
-bool IsAtHomeSafeArea() { return false; }
+int FreeHelperCount() { return GameManager::GetNumFreeHelpers(); }
+bool IsAtHomeSafeArea() { return GameManager::IsAtHomeSafeArea(); }
+
+// Where the roster's helpers asking for help stand, in roster order.
+std::vector<Platform::Vector3> HelpRequesters() {
+    std::vector<Platform::Vector3> positions;
+    for (const auto& ref : GameManager::_pHelpersOnTrain())
+        if (const auto* helper = dynamic_cast<const Helper*>(ref.Get()); helper && helper->IsShowingHelp())
+            positions.push_back(helper->_pPosition());
+    return positions;
+}
 
 int ReadCount(const std::string& text) {
     int value = 0;
@@ -110,9 +119,7 @@ void ScreenGame::OnShowScreen() {
 
 void ScreenGame::OnFrame() {
     ScreenBaseT::OnFrame();
-    // The helpers asking for help; there are none until helpers join the game.
-    static const std::vector<Platform::Vector3> kNoRequesters;
-    PlaceHelperIndicators(kNoRequesters);
+    PlaceHelperIndicators(HelpRequesters());
 }
 
 ResourceSlot* ScreenGame::FindSlot(EResourceType resourceType) const {

@@ -462,7 +462,7 @@ void GameManager::ResumeLevelStart() {
     for (const auto& h : _helpersWithPlayer) {
         CharacterBase* helper = h.Get();
         if (!helper) continue;
-        if (train && helper->_pNavMeshAgent()) train->AddAgent(helper->_pNavMeshAgent(), true);
+        AddHelperToTrain(helper, true);
         helper->TryStartBehaviour(BehaviourBase::EBehaviour::HELPER_MOVE_ON_TRAIN);
     }
     SwitchCamera(ECamera::FRONT);

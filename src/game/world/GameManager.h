@@ -54,6 +54,9 @@ class GameManager : public InitialisationObject {
         f.Field("_stationssFtue", &Self::_stationssFtue);
         f.Field("_stationDistsFtue", &Self::_stationDistsFtue);
         f.Field("_cameraParams", &Self::_cameraParams);
+        f.Field("_helperPrefab", &Self::_helperPrefab);
+        f.Field("_spawnHelperFX", &Self::_spawnHelperFX);
+        f.Field("_extraHelpersCountdown", &Self::_extraHelpersCountdown);
         f.Method("SetCameraFollowTarget", &Self::SetCameraFollowTarget));
 
     static constexpr const char* DEBUG_LOG_PREFIX = "[GameManager] ";
@@ -144,6 +147,10 @@ class GameManager : public InitialisationObject {
     float _stationDist = 0;
     Platform::Array<Platform::Ref<Platform::SceneObject>> _stationssFtue;
     Platform::Array<float> _stationDistsFtue;
+    // The helper characters' template and the effect shown where one appears.
+    Platform::Ref<Platform::SceneObject> _helperPrefab;
+    Platform::Ref<Platform::SceneObject> _spawnHelperFX;
+    float _extraHelpersCountdown = 0;
     // The shuffled order of the current train entry's station templates.
     std::vector<int> _stationIndexs;
     Platform::Array<CameraParams> _cameraParams;
@@ -183,6 +190,7 @@ class GameManager : public InitialisationObject {
     static Platform::Ref<Platform::CameraNoise> _channelPerlin;
     static float _shakeDuration;
     static float _currentExtraHelpersCountdown;
+    static bool _extraHelpersCountdownLockedUntilNextArrival;
     static float _currentZombieHoardeCountdown;
 
     // Raised once the game scene has finished starting.
@@ -298,8 +306,6 @@ class GameManager : public InitialisationObject {
     static bool ToggleJoystickVisuals();
     // Through the joystick fader, when there is one.
     static void FadeJoystick(float finalAlpha, float duration, bool isInteractable);
-    // Helpers come with their own issue.
-    static void CheatAddHelperToTrain() {}
     // Stations: the newest is current.
     static void SpawnStation();
     void SpawnHaven();
@@ -307,7 +313,32 @@ class GameManager : public InitialisationObject {
     static Station* _pCurrentStation();
     static void _pCurrentStation(Station* station);
     static int _pStationSpawnCount() { return _stationSpawnCount; }
-    static void InitialiseHelpers(bool resetHelpers) { (void)resetHelpers; }
+
+    // The helper roster, its size saved as "sk_nh".
+    static const std::vector<Platform::Ref<CharacterBase>>& _pHelpersOnTrain() { return _helpersWithPlayer; }
+    static void InitialiseHelpers(bool resetHelpers);
+    // A helper at the player's position; with the effect, somewhere within 4.944 units of it.
+    static CharacterBase* SpawnHelper(bool spawnFX);
+    static void AddHelperToTrain(CharacterBase* helper, bool persistent);
+    static void AddHelper(CharacterBase* character);
+    static void HelperAssignmentChanged();
+    // The debug page's "Add Helper".
+    static void CheatAddHelperToTrain();
+    // The first riding helper: the train's own list at the home area, the roster elsewhere.
+    static bool TryGetFreeHelper(CharacterBase*& helper);
+    // Roster helpers without a work tile; no behaviour here sets one, so all of them.
+    static int GetNumFreeHelpers();
+    static bool IsHelperWorkingTile(const Tile* tile);
+    // Reached by nothing in the game.
+    static void AddExtraHelpers(int amount);
+    static void OnSaveHelper(CharacterBase* helper);
+    static void PopulateHomeTrain();
+    static void ResetExtraHelpersRVCountdown();
+    static bool IsHelperRequiredOnTrain();
+    static bool IsAnyOtherCharacterPoweringTrain(const CharacterBase* requestingCharacter);
+    static bool IsAnyJetEnginePoweringTrain() { return false; }
+    // The first-time-user experience's arrow: the editor's, else the first active one on the player.
+    static DirectionArrow* GetDirectionArrow();
 
     // The icon of the first entry of that type, or none.
     Platform::Sprite* GetResourceIcon(GlobalDefines::EResourceType resourceType) const;
@@ -331,6 +362,8 @@ protected:
 
 private:
     static Platform::Routine SwitchGameStateRoutine(EGameState state);
+    Platform::Routine AddExtraHelpersRoutine(int amount);
+    Platform::Routine DestroyAfter(Platform::Ref<Platform::SceneObject> obj, float seconds);
     // The actions without waits, for a switch with no instance to run on.
     static void RunStateActionsAtOnce(EGameState state);
     static void ResumeLevelLogs();

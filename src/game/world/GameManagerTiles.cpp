@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "game/characters/CharacterBase.h"
+#include "game/characters/HelperAssigner.h"
 #include "game/train/Carriage.h"
 #include "game/train/Seat.h"
 #include "game/world/GameManager.h"
@@ -98,10 +99,9 @@ bool GameManager::GetTileHasSpawnedByID(const std::string& id) {
 }
 
 Tile* GameManager::GetRandomBlankTile() {
-    // Helper assignments arrive with the helpers; until then every unlocked tile is blank.
     std::vector<Tile*> candidates;
     ForEachTile([&](Tile* t) {
-        if (t->_pIsUnlocked()) candidates.push_back(t);
+        if (t->_pIsUnlocked() && !t->GetComponentInChildren<HelperAssigner>(true)) candidates.push_back(t);
     });
     return RandomOf(candidates);
 }
