@@ -16,6 +16,8 @@
 #include "game/world/WorldManager.h"
 #include "persistence/SaveDataFacade.h"
 #include "platform/SceneObject.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/navigation/NavigationAgent.h"
 #include "platform/physics/Collider.h"
@@ -460,6 +462,31 @@ TEST(HelperDormant, TheUncalledOperationsDoWhatTheySay) {
     h->Kill();
     EXPECT_TRUE(h->_deathPfx->ActiveSelf());
     EXPECT_EQ(h->_deathPfx->GetTransform()->Parent(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HelperContent, TheGameScenesAddHelperSpawnsRidersFromTheShippedTemplate) {
+    Testing::LogCapture cap;
+    ASSERT_NE(Platform::SceneManager::LoadScene("Game"), nullptr);
+    Frame();
+    GameManager::CheatAddHelperToTrain();
+    GameManager::CheatAddHelperToTrain();
+    const auto roster = HelperGame::Roster();
+    ASSERT_EQ(roster.size(), 2u);
+    for (Helper* h : roster) {
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->GetBehaviour(), B::HELPER_MOVE_ON_TRAIN);
+        EXPECT_EQ(h->GetTransform()->Parent(), GameManager::_pTrain()->GetTransform());
+        ASSERT_NE(h->_pAnimator(), nullptr);
+        EXPECT_FALSE(h->IsShowingHelp());
+        EXPECT_NE(h->_emojiHelp.Get(), nullptr);
+    }
+    EXPECT_EQ(SaveDataFacade::GetInt("sk_hsvdc", -1), 2);
+    ASSERT_NE(Platform::Resources::LoadTemplate("HelperSpawnFx"), nullptr);
+    EXPECT_EQ(cap.Count(Platform::LogLevel::Error), 0u);
 }
 
 }  // namespace
