@@ -1,0 +1,219 @@
+// Scenery on the terrain: plants knocked away by the tile floors and the sliding door.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "game/world/Tile.h"
+#include "game/world/scenery/AutoDoor.h"
+#include "game/world/scenery/CameraCalls.h"
+#include "game/world/scenery/Vegetation.h"
+#include "platform/Runtime.h"
+#include "platform/SceneObject.h"
+#include "platform/Time.h"
+#include "platform/Transform.h"
+#include "platform/android/JavaBridge.h"
+#include "platform/device/Device.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/tween/Tweens.h"
+#include "support/TestRuntime.h"
+
+using Platform::SceneObject;
+using Platform::Vector3;
+using Testing::RT;
+
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+
+SceneObject* Box(const std::string& name, const Vector3& at, const Vector3& size, const std::string& tag = "Untagged") {
+    auto* o = SceneObject::Create(name);
+    o->SetTag(tag);
+    o->GetTransform()->SetPosition(at);
+    auto* box = o->AddComponent<Platform::BoxCollider>();
+    box->SetSize(size);
+    box->SetIsTrigger(true);
+    return o;
+}
+
+// A plant beside the track and a floor that sweeps through it; the floor's tile, if any, is its parent.
+struct PlantWorld {
+    SceneObject* plantObj = nullptr;
+    Vegetation* plant = nullptr;
+    SceneObject* floor = nullptr;
+    Tile* tile = nullptr;
+
+    explicit PlantWorld(bool withTile, const std::string& floorTag = "TileFloor") {
+        Platform::SystemInfo::Override().operatingSystem = "Android OS / API-26 (TEST)";
+        plantObj = Box("Plant", {12.5f, -4.5f, 50}, {3, 12, 3});
+        plant = plantObj->AddComponent<Vegetation>();
+        plant->Initialise();
+        SceneObject* parent = nullptr;
+        if (withTile) {
+            parent = SceneObject::Create("Tile");
+            parent->GetTransform()->SetPosition({8, 0, 0});
+            tile = parent->AddComponent<Tile>();
+        }
+        floor = Box("Floor", {8, 0, 0}, {7.6f, 3, 7.6f}, floorTag);
+        if (parent) floor->GetTransform()->SetParent(parent->GetTransform(), true);
+        floor->AddComponent<Platform::RigidBody>()->SetIsKinematic(true);
+    }
+    // Moves the floor (or its tile) to that z and runs a frame.
+    void SweepTo(float z) {
+        Platform::Transform* t = tile ? tile->GetTransform() : floor->GetTransform();
+        t->SetPosition({8, 0, z});
+        RT().StepFrames(2, kDt);  // at least one physics step
+    }
+    void SweepToPlant() { SweepTo(plantObj->GetTransform()->Position().z); }
+    std::size_t Vibrations() const { return Platform::JavaBridge::CallTexts().size(); }
+};
+
+void RunUntilLevelTime(float seconds) {
+    while (Platform::Time::LevelTime() <= seconds) RT().Step(kDt);
+}
+
+TEST(Vegetation, ATileFloorKnocksThePlantAwayOnceUntilItIsReset) {
+    PlantWorld w(true);
+    RunUntilLevelTime(2.1f);
+    Platform::JavaBridge::ClearCalls();
+    const Vector3 start = w.plantObj->GetTransform()->Position();
+    w.SweepTo(50);
+    EXPECT_TRUE(w.plant->_hasImpact);
+    EXPECT_TRUE(Platform::Tweens::Current().IsTweening(w.plantObj->GetTransform())) << "the flight";
+    EXPECT_TRUE(Platform::Tweens::Current().IsTweening(w.tile->GetTransform())) << "the tile shakes";
+    ASSERT_EQ(CameraCalls::Recorded().shakes.size(), 1u);
+    EXPECT_FLOAT_EQ(CameraCalls::Recorded().shakes[0].intensity, 1.5f);
+    EXPECT_FLOAT_EQ(CameraCalls::Recorded().shakes[0].duration, 0.5f);
+    EXPECT_FLOAT_EQ(CameraCalls::Recorded().shakes[0].frequency, 5.0f);
+    const auto calls = Platform::JavaBridge::CallTexts();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "static android.os.VibrationEffect.createOneShot(40L, 120)"),
+              calls.end())
+        << "a medium impact";
+
+    RT().StepFrames(70, kDt);  // the jump is over
+    const Vector3 landed = w.plantObj->GetTransform()->Position();
+    EXPECT_NEAR(landed.x, start.x, 1e-3f);
+    EXPECT_NEAR(landed.y, -4.5f, 1e-3f);
+    EXPECT_NEAR(landed.z, start.z + 10, 1e-3f);
+    const Vector3 turnedUp = w.plantObj->GetTransform()->Rotation() * Vector3::Up();
+    EXPECT_NEAR(turnedUp.y, 0, 1e-3f) << "turned 90 degrees about x";
+
+    // Out and back over it where it lies now: no second reaction.
+    w.SweepTo(-40);
+    w.SweepToPlant();
+    EXPECT_EQ(CameraCalls::Recorded().shakes.size(), 1u);
+
+    // Recycled: it stands where it was and reacts again.
+    w.SweepTo(-40);
+    w.plant->Reset();
+    EXPECT_EQ(w.plantObj->GetTransform()->Position(), start);
+    EXPECT_FALSE(w.plant->_hasImpact);
+    w.SweepTo(50);
+    EXPECT_EQ(CameraCalls::Recorded().shakes.size(), 2u);
+}
+
+TEST(Vegetation, WithinTheLevelsFirstTwoSecondsOnlyTheFlight) {
+    PlantWorld w(true);
+    Platform::JavaBridge::ClearCalls();
+    w.SweepTo(50);
+    ASSERT_LT(Platform::Time::LevelTime(), 2.0f);
+    EXPECT_TRUE(w.plant->_hasImpact);
+    EXPECT_TRUE(Platform::Tweens::Current().IsTweening(w.plantObj->GetTransform()));
+    EXPECT_TRUE(CameraCalls::Recorded().shakes.empty());
+    EXPECT_EQ(w.Vibrations(), 0u);
+}
+
+TEST(Vegetation, AFloorWithoutATileStillKnocksItAwayWithoutATileShake) {
+    PlantWorld w(false);
+    w.SweepTo(50);
+    EXPECT_TRUE(w.plant->_hasImpact);
+    EXPECT_TRUE(Platform::Tweens::Current().IsTweening(w.plantObj->GetTransform()));
+}
+
+TEST(Vegetation, OtherCollidersPassThrough) {
+    PlantWorld w(false, "Untagged");
+    w.SweepTo(50);
+    EXPECT_FALSE(w.plant->_hasImpact);
+    EXPECT_FALSE(Platform::Tweens::Current().IsTweening(w.plantObj->GetTransform()));
+}
+
+// --- the sliding door --------------------------------------------------------------------------
+
+struct DoorWorld {
+    AutoDoor* door = nullptr;
+    SceneObject* panel = nullptr;
+    SceneObject* player = nullptr;
+
+    DoorWorld() {
+        auto* o = Box("Doorway", {0, 0, 0}, {4, 4, 2});
+        door = o->AddComponent<AutoDoor>();
+        panel = SceneObject::Create("Panel");
+        panel->GetTransform()->SetParent(o->GetTransform(), false);
+        door->_slidingDoor.Reset(panel);
+        player = Box("Player", {0, 0, -10}, {1, 2, 1}, "Player");
+        player->AddComponent<Platform::RigidBody>()->SetIsKinematic(true);
+    }
+    float Width() const { return panel->GetTransform()->LocalScale().x; }
+    void Step() { RT().Step(kDt); }
+    // Until the trigger has told the door (a frame may pass without a physics step).
+    void Enter() {
+        player->GetTransform()->SetPosition({0, 0, 0});
+        for (int i = 0; i < 3 && door->_doorState != AutoDoor::EDoorState::OPEN; ++i) Step();
+    }
+    void Leave() {
+        player->GetTransform()->SetPosition({0, 0, -10});
+        for (int i = 0; i < 3 && door->_doorState != AutoDoor::EDoorState::CLOSED; ++i) Step();
+    }
+};
+
+TEST(AutoDoor, TheSlideFollowsItsCurve) {
+    DoorWorld w;
+    w.Enter();
+    ASSERT_EQ(w.door->_doorState, AutoDoor::EDoorState::OPEN);
+    EXPECT_FLOAT_EQ(w.door->_doorSlideStartPos, 1);
+    const float dt = static_cast<float>(kDt);
+    float t = w.door->_doorSlideAnimTime;
+    ASSERT_GT(t, 0.8f);
+    EXPECT_NEAR(w.Width(), t, 1e-5f);
+    for (int i = 0; i < 5; ++i) {
+        w.Step();
+        t = t - dt * (8 * t + 1);
+        EXPECT_NEAR(w.door->_doorSlideAnimTime, t, 1e-5f);
+        EXPECT_NEAR(w.Width(), t, 1e-5f) << "opening: start width 1 × t";
+    }
+    RT().StepFrames(120, kDt);
+    EXPECT_EQ(w.door->_doorSlideAnimTime, 0);
+    const float open = w.Width();
+    EXPECT_LT(open, 0.1f) << "stops once t runs out, near closed width 0";
+    EXPECT_GT(open, 0.0f);
+    w.Leave();
+    ASSERT_EQ(w.door->_doorState, AutoDoor::EDoorState::CLOSED);
+    EXPECT_FLOAT_EQ(w.door->_doorSlideStartPos, open);
+    t = w.door->_doorSlideAnimTime;
+    w.Step();
+    t = t - dt * (8 * t + 1);
+    EXPECT_NEAR(w.Width(), open * t + (1 - t), 1e-5f) << "closing grows towards 1";
+}
+
+TEST(AutoDoor, EnteredWhileClosingItOpensFromItsCurrentWidth) {
+    DoorWorld w;
+    w.Enter();
+    RT().StepFrames(120, kDt);
+    w.Leave();
+    RT().StepFrames(4, kDt);
+    w.player->GetTransform()->SetPosition({0, 0, 0});
+    float before = w.Width();
+    while (w.door->_doorState != AutoDoor::EDoorState::OPEN && Platform::Time::GameTime() < 10) {
+        before = w.Width();
+        w.Step();
+    }
+    EXPECT_EQ(w.door->_doorState, AutoDoor::EDoorState::OPEN);
+    EXPECT_GT(before, 0.1f);
+    EXPECT_LT(before, 0.95f);
+    // It starts from the width the closing had reached, not from fully closed.
+    EXPECT_LT(w.door->_doorSlideStartPos, 0.95f);
+    EXPECT_NEAR(w.Width(), w.door->_doorSlideStartPos * w.door->_doorSlideAnimTime, 1e-5f);
+}
+
+}  // namespace
