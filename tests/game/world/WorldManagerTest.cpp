@@ -346,6 +346,9 @@ TEST_P(WorldData, EachBrokenRuleIsLoggedOnCreation) {
     for (const auto& e : c.errors) expected.push_back("[WorldManager]  Invalid scene data: " + e);
     EXPECT_EQ(errors, expected);
     if (!c.streams) return;
+    // One biome is the home area, where the world starts only with the game manager's start.
+    if (w.wm->_activeTerrainSections.empty()) GameManager::_OnInitialised().Raise();
+    ASSERT_FALSE(w.wm->_activeTerrainSections.empty());
 
     ResetEvents events;
     w.speed = 120;
