@@ -10,7 +10,6 @@
 #include "game/train/Station.h"
 #include "game/train/Train.h"
 #include "game/world/GameManager.h"
-#include "game/world/scenery/CameraCalls.h"
 #include "game/world/scenery/TerrainSection.h"
 #include "platform/Callback.h"
 #include "platform/Log.h"
@@ -273,7 +272,7 @@ Platform::Routine WorldManager::ResetRoutine() {
     }
     _currentTrackZPos = _activeTrackSections.empty() ? _currentTrackZPos - _zResetPos
                                                      : _activeTrackSections.back()->GetTransform()->Position().z;
-    if (CharacterBase* moved = GameManager::_pPlayer()) CameraCalls::WarpCameras(moved->_pPosition() - p0);
+    if (CharacterBase* moved = GameManager::_pPlayer()) GameManager::WarpCameras(moved->_pPosition() - p0);
     co_await Platform::WaitForEndOfFrame();
     S().end.Raise();
 }

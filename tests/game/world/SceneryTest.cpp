@@ -6,13 +6,17 @@
 
 #include "game/world/Tile.h"
 #include "game/world/scenery/AutoDoor.h"
-#include "game/world/scenery/CameraCalls.h"
+#include "game/world/GameManager.h"
 #include "game/world/scenery/Vegetation.h"
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/android/JavaBridge.h"
+#include "platform/cameras/CameraBrain.h"
+#include "platform/cameras/CameraNoise.h"
+#include "platform/cameras/VirtualCamera.h"
+#include "platform/graphics/Camera.h"
 #include "platform/device/Device.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -43,9 +47,18 @@ struct PlantWorld {
     Vegetation* plant = nullptr;
     SceneObject* floor = nullptr;
     Tile* tile = nullptr;
+    Platform::CameraNoise* noise = nullptr;
 
     explicit PlantWorld(bool withTile, const std::string& floorTag = "TileFloor") {
         Platform::SystemInfo::Override().operatingSystem = "Android OS / API-26 (TEST)";
+        // The game manager's brain with one live camera whose noise a shake drives.
+        SceneObject* main = SceneObject::Create("Main Camera");
+        main->AddComponent<Platform::Camera>();
+        GameManager::_brain.Reset(main->AddComponent<Platform::CameraBrain>());
+        SceneObject* cam = SceneObject::Create("FollowCamera");
+        cam->AddComponent<Platform::VirtualCamera>()->SetPriority(1);
+        noise = cam->AddComponent<Platform::CameraNoise>();
+        noise->amplitudeGain = 0;
         plantObj = Box("Plant", {12.5f, -4.5f, 50}, {3, 12, 3});
         plant = plantObj->AddComponent<Vegetation>();
         plant->Initialise();
@@ -66,6 +79,15 @@ struct PlantWorld {
         RT().StepFrames(2, kDt);  // at least one physics step
     }
     void SweepToPlant() { SweepTo(plantObj->GetTransform()->Position().z); }
+    // A shake since the last call: the noise driven at the plant's intensity and frequency.
+    bool Shaken() {
+        const bool shaken = noise->amplitudeGain == 1.5f && noise->frequencyGain == 5.0f &&
+                            GameManager::_shakeDuration == 0.5f;
+        noise->amplitudeGain = 0;
+        noise->frequencyGain = 1;
+        GameManager::_shakeDuration = 0;
+        return shaken;
+    }
     std::size_t Vibrations() const { return Platform::JavaBridge::CallTexts().size(); }
 };
 
@@ -82,10 +104,7 @@ TEST(Vegetation, ATileFloorKnocksThePlantAwayOnceUntilItIsReset) {
     EXPECT_TRUE(w.plant->_hasImpact);
     EXPECT_TRUE(Platform::Tweens::Current().IsTweening(w.plantObj->GetTransform())) << "the flight";
     EXPECT_TRUE(Platform::Tweens::Current().IsTweening(w.tile->GetTransform())) << "the tile shakes";
-    ASSERT_EQ(CameraCalls::Recorded().shakes.size(), 1u);
-    EXPECT_FLOAT_EQ(CameraCalls::Recorded().shakes[0].intensity, 1.5f);
-    EXPECT_FLOAT_EQ(CameraCalls::Recorded().shakes[0].duration, 0.5f);
-    EXPECT_FLOAT_EQ(CameraCalls::Recorded().shakes[0].frequency, 5.0f);
+    EXPECT_TRUE(w.Shaken()) << "intensity 1.5 for 0.5 s at frequency 5";
     const auto calls = Platform::JavaBridge::CallTexts();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "static android.os.VibrationEffect.createOneShot(40L, 120)"),
               calls.end())
@@ -102,7 +121,7 @@ TEST(Vegetation, ATileFloorKnocksThePlantAwayOnceUntilItIsReset) {
     // Out and back over it where it lies now: no second reaction.
     w.SweepTo(-40);
     w.SweepToPlant();
-    EXPECT_EQ(CameraCalls::Recorded().shakes.size(), 1u);
+    EXPECT_FALSE(w.Shaken());
 
     // Recycled: it stands where it was and reacts again.
     w.SweepTo(-40);
@@ -110,7 +129,7 @@ TEST(Vegetation, ATileFloorKnocksThePlantAwayOnceUntilItIsReset) {
     EXPECT_EQ(w.plantObj->GetTransform()->Position(), start);
     EXPECT_FALSE(w.plant->_hasImpact);
     w.SweepTo(50);
-    EXPECT_EQ(CameraCalls::Recorded().shakes.size(), 2u);
+    EXPECT_TRUE(w.Shaken());
 }
 
 TEST(Vegetation, WithinTheLevelsFirstTwoSecondsOnlyTheFlight) {
@@ -120,7 +139,7 @@ TEST(Vegetation, WithinTheLevelsFirstTwoSecondsOnlyTheFlight) {
     ASSERT_LT(Platform::Time::LevelTime(), 2.0f);
     EXPECT_TRUE(w.plant->_hasImpact);
     EXPECT_TRUE(Platform::Tweens::Current().IsTweening(w.plantObj->GetTransform()));
-    EXPECT_TRUE(CameraCalls::Recorded().shakes.empty());
+    EXPECT_FALSE(w.Shaken());
     EXPECT_EQ(w.Vibrations(), 0u);
 }
 

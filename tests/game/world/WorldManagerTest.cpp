@@ -9,7 +9,7 @@
 #include "game/GameWorld.h"
 #include "game/characters/CharacterBase.h"
 #include "game/world/WorldManager.h"
-#include "game/world/scenery/CameraCalls.h"
+#include "platform/cameras/VirtualCamera.h"
 #include "game/world/scenery/TerrainSection.h"
 #include "game/world/scenery/Vegetation.h"
 #include "game/world/scenery/WorldResetMember.h"
@@ -249,6 +249,16 @@ TEST(WorldStreaming, TheResetShiftsTheMembersInThePassThatPlaces900) {
     auto* watcher = watcherObj->AddComponent<LateWatcher>();
     watcher->events = &events;
 
+    // A camera following the player, left alone by any brain: only the warp moves it.
+    auto* camObj = SceneObject::Create("FollowCamera");
+    camObj->GetTransform()->SetPosition({0, 10, -10});
+    auto* vc = camObj->AddComponent<Platform::VirtualCamera>();
+    vc->SetFollow(w.player->GetTransform());
+    GameManager::CameraParams cp;
+    cp._virtualCamera.Reset(vc);
+    w.gm->_cameraParams.push_back(cp);
+    GameManager::_instance.Reset(w.gm);
+
     Testing::LogCapture cap;
     float trainBefore = 0;
     std::vector<float> sectionsBefore;
@@ -271,8 +281,7 @@ TEST(WorldStreaming, TheResetShiftsTheMembersInThePassThatPlaces900) {
     ASSERT_FALSE(watcher->seen.empty());
     EXPECT_EQ(watcher->seen.back(), (std::pair<std::size_t, std::size_t>{1u, 0u}));
     // The cameras jumped with the player.
-    ASSERT_EQ(CameraCalls::Recorded().warps.size(), 1u);
-    EXPECT_EQ(CameraCalls::Recorded().warps[0], Vector3(0, 0, -900));
+    EXPECT_EQ(camObj->GetTransform()->Position(), Vector3(0, 10, -910));
     // Rails still under the train, and the next section joins the newest at 100.
     const float z = w.TrainZ();
     const std::vector<float> rails = w.RailZs();

@@ -5,7 +5,6 @@
 #include "game/world/ObjectPool.h"
 #include "game/world/Tile.h"
 #include "game/world/WorldManager.h"
-#include "game/world/scenery/CameraCalls.h"
 #include "platform/Random.h"
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"
@@ -55,7 +54,7 @@ void Vegetation::OnTriggerBegin(Platform::Collider* other) {
     tweens.Rotate(t, turn, TURN_DURATION).SetEase(Platform::Ease::Linear);
 
     if (Platform::Time::LevelTime() > EFFECTS_AFTER_LEVEL_TIME) {
-        CameraCalls::ShakeCamera(1.5f, 0.5f, 5.0f);
+        GameManager::ShakeCamera(1.5f, 0.5f, 5.0f);
         const Platform::Vector3 effectAt(at.x, hit->GetTransform()->Position().y, at.z);
         if (Platform::SceneObject* fx = ObjectPool::AllocateImpactPfxFromPool(effectAt))
             ObjectPool::ReturnImpactPfxToPool(fx, IMPACT_RETURN_DELAY);
