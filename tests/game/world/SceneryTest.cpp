@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <string>
 
+#include "game/train/Carriage.h"
+#include "game/train/Train.h"
 #include "game/world/Tile.h"
+#include "platform/assets/SceneManager.h"
 #include "game/world/scenery/AutoDoor.h"
 #include "game/world/GameManager.h"
 #include "game/world/scenery/Vegetation.h"
@@ -233,6 +236,28 @@ TEST(AutoDoor, EnteredWhileClosingItOpensFromItsCurrentWidth) {
     // It starts from the width the closing had reached, not from fully closed.
     EXPECT_LT(w.door->_doorSlideStartPos, 0.95f);
     EXPECT_NEAR(w.Width(), w.door->_doorSlideStartPos * w.door->_doorSlideAnimTime, 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutoDoor, TheStandardCarriageHasOneOnItsFrontDoorway) {
+    ASSERT_NE(Platform::SceneManager::LoadScene("Game"), nullptr);
+    RT().StepFrames(2, kDt);
+    Train* train = GameManager::_pTrain();
+    ASSERT_NE(train, nullptr);
+    ASSERT_FALSE(train->_pCarriages().empty());
+    auto doors = train->_pCarriages()[0]->GetSceneObject()->GetComponentsInChildren<AutoDoor>();
+    ASSERT_EQ(doors.size(), 1u);
+    ASSERT_NE(doors[0]->_slidingDoor.Get(), nullptr);
+    auto* trigger = doors[0]->GetComponent<Platform::BoxCollider>();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_TRUE(trigger->IsTrigger());
+    // Across the aisle the player walks along to the carriage's end.
+    const Vector3 local = doors[0]->GetTransform()->LocalPosition();
+    EXPECT_FLOAT_EQ(local.x, 0);
+    EXPECT_GE(trigger->Size().x, 6.0f);
 }
 
 }  // namespace
