@@ -129,6 +129,16 @@ void Access::AddMethod(TypeInfo& info, std::string name, std::function<void(void
     m.fn_ = std::move(fn);
 }
 
+void Access::AddMethod(TypeInfo& info, std::string name, const TypeInfo& parameter,
+                       std::function<void(void*, const void*)> fn) {
+    ++generation;
+    MethodInfo& m = info.methods_.emplace_back();
+    m.name_ = std::move(name);
+    m.declaring_ = &info;
+    m.parameter_ = &parameter;
+    m.fnWithArgument_ = std::move(fn);
+}
+
 bool Access::SetEnum(TypeInfo& info, const std::type_info& cpp, std::string_view names,
                      const std::vector<std::int64_t>& values) {
     EnsureBuiltins();

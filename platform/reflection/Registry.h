@@ -208,6 +208,8 @@ struct Access {
     }
     static void SetStored(MemberInfo& m, bool stored) { m.stored_ = stored; }
     static void AddMethod(TypeInfo& info, std::string name, std::function<void(void*)> fn);
+    static void AddMethod(TypeInfo& info, std::string name, const TypeInfo& parameter,
+                          std::function<void(void*, const void*)> fn);
     static void SetCompact(TypeInfo& info) { info.compact_ = true; }
     static bool SetEnum(TypeInfo& info, const std::type_info& cpp, std::string_view names,
                         const std::vector<std::int64_t>& values);
@@ -243,6 +245,7 @@ public:
 //   f.Property("_pSpeed", &Foo::Speed, &Foo::SetSpeed);   // getter const; setter optional
 //   f.StoredProperty("fov", &Cam::Fov, &Cam::SetFov);      // also kept in files and copies
 //   f.Method("Fire", &Foo::Fire);                           // void() members
+//   f.Method("Aim", &Foo::Aim);                             // void(P): one argument
 template <class T>
 class TypeBuilder {
 public:
@@ -313,6 +316,29 @@ public:
     TypeBuilder& Method(std::string name, void (C::*fn)() const) {
         static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>, "the method must belong to the type");
         detail::Access::AddMethod(info_, std::move(name), [fn](void* self) { (static_cast<const T*>(self)->*fn)(); });
+        return *this;
+    }
+
+    // One argument: a value type the registry holds (taken by value or const reference), or a
+    // pointer to an engine object, passed as a Ref<T>.
+    template <class C, class P>
+    TypeBuilder& Method(std::string name, void (C::*fn)(P)) {
+        static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>, "the method must belong to the type");
+        using V = std::remove_cvref_t<P>;
+        if constexpr (std::is_pointer_v<V>) {
+            using U = std::remove_cv_t<std::remove_pointer_t<V>>;
+            static_assert(detail::IsClassType<U>(), "pointer arguments must be engine objects or interfaces");
+            detail::Access::AddMethod(info_, std::move(name), Registry::TypeOf<Ref<U>>(),
+                                      [fn](void* self, const void* arg) {
+                                          (static_cast<T*>(self)->*fn)(static_cast<const Ref<U>*>(arg)->Get());
+                                      });
+        } else {
+            CheckCovered<V>();
+            detail::Access::AddMethod(info_, std::move(name), Registry::TypeOf<V>(),
+                                      [fn](void* self, const void* arg) {
+                                          (static_cast<T*>(self)->*fn)(*static_cast<const V*>(arg));
+                                      });
+        }
         return *this;
     }
 

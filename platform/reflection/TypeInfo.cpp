@@ -291,9 +291,20 @@ void MemberInfo::Write(void* declaringObject, const void* in) const {
 bool MethodInfo::Invoke(Object& target) const { return Invoke(Value::OfObject(&target)); }
 
 bool MethodInfo::Invoke(const Value& target) const {
+    if (parameter_) return false;
     void* self = TargetSelf(target, *declaring_);
     if (!self) return false;
     fn_(self);
+    return true;
+}
+
+bool MethodInfo::Invoke(Object& target, const Value& argument) const {
+    if (!parameter_) return false;
+    void* self = TargetSelf(Value::OfObject(&target), *declaring_);
+    if (!self) return false;
+    Value storage = parameter_->CreateDefault();
+    if (!storage || !Value::AssignInto(*parameter_, storage.Address(), argument)) return false;
+    fnWithArgument_(self, storage.Address());
     return true;
 }
 

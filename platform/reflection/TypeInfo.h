@@ -114,20 +114,29 @@ private:
     std::function<void(void*, const void*)> set_;
 };
 
-// A registered method without arguments or result, called by name (delayed calls, events).
+// A registered method without result, called by name (delayed calls, bound events); it takes
+// no argument or one.
 class MethodInfo {
 public:
     const std::string& Name() const { return name_; }
     const TypeInfo& DeclaringType() const { return *declaring_; }
-    // False (nothing called) when the target is not of the declaring type.
+    // The argument's type; none for a method without one. An object pointer reads as Ref<T>.
+    const TypeInfo* ParameterType() const { return parameter_; }
+    // False (nothing called) when the target is not of the declaring type, or when the method
+    // takes an argument.
     bool Invoke(Object& target) const;
     bool Invoke(const Value& target) const;
+    // A method with an argument: false (nothing called) when the target is not of the declaring
+    // type or the argument does not fit the parameter (none gives the parameter's default).
+    bool Invoke(Object& target, const Value& argument) const;
 
 private:
     friend struct detail::Access;
     std::string name_;
     const TypeInfo* declaring_ = nullptr;
+    const TypeInfo* parameter_ = nullptr;
     std::function<void(void*)> fn_;
+    std::function<void(void*, const void*)> fnWithArgument_;
 };
 
 // The run-time description of a type. One exists per C++ type, made on first use and filled

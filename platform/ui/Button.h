@@ -1,17 +1,18 @@
 #pragma once
 #include "platform/Component.h"
-#include "platform/Event.h"
+#include "platform/BoundEvent.h"
 #include "platform/reflection/Registry.h"
 #include "platform/ui/PointerEvents.h"
 
 namespace Platform {
 
 // Raises onClick when a pointer is pressed and lifted over it without a drag, while it and its
-// canvas groups are interactable.
+// canvas groups are interactable: first the calls bound in scene data, then the listeners.
 class Button : public Component, public IPointerClickHandler {
-    PLATFORM_REFLECT(Button, Component, f.Field("interactable", &Button::interactable_));
+    PLATFORM_REFLECT(Button, Component, f.Field("interactable", &Button::interactable_);
+                     f.Field("onClick", &Button::onClick));
 
-    Event<> onClick;
+    BoundEvent onClick;
 
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool value) { interactable_ = value; }
