@@ -120,6 +120,13 @@ void StandardInputModule::ProcessTouch(const Touch& touch) {
         d.pointerEnter = Send<IPointerEnterHandler>(hit, [&](IPointerEnterHandler& h) { h.OnPointerEnter(d); });
         d.pointerPress = Send<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
         if (!d.pointerPress) d.pointerPress = FindHandler<IPointerClickHandler>(hit);
+        if (auto* dispatcher = GetComponent<UiEventDispatcher>()) {
+            Button* button = nullptr;
+            Send<Button>(hit, [&](Button& b) {
+                if (!button) button = &b;
+            });
+            dispatcher->SetSelected(button && button->IsInteractable() ? button->GetSceneObject() : nullptr);
+        }
         d.pointerDrag = FindHandler<IDragHandler>(hit);
         if (!d.pointerDrag) d.pointerDrag = FindHandler<IBeginDragHandler>(hit);
     } else {

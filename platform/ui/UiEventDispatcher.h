@@ -3,6 +3,7 @@
 
 #include "platform/Component.h"
 #include "platform/Object.h"
+#include "platform/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/reflection/Registry.h"
 #include "platform/ui/PointerEvents.h"
@@ -63,9 +64,16 @@ class UiEventDispatcher : public Component {
     static UiEventDispatcher* Current();
     void Process();
 
+    // The object of the button last pressed; a press anywhere else clears it.
+    SceneObject* CurrentSelected() const { return selected_.Get(); }
+    void SetSelected(SceneObject* object) { selected_.Reset(object); }
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    Ref<SceneObject> selected_;
 };
 
 // The enabled dispatchers of a runtime, in the order they were enabled.

@@ -174,6 +174,32 @@ TEST_F(PointerEventsTest, ButtonsClickWhileInteractableAndOnlyTheCurrentDispatch
     EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(PointerEventsTest, APressOnAnInteractableButtonSelectsItAndAnyOtherPressClearsIt) {
+    SceneObject* target = Element("Btn", low, {0, 40, 20, 20}, false);
+    auto* button = target->AddComponent<Button>();
+    // A label on the button passes the press to it.
+    SceneObject* label = Element("BtnLabel", target, {2, 2, 5, 5}, false);
+    UiEventDispatcher* dispatcher = UiEventDispatcher::Current();
+    ASSERT_NE(dispatcher, nullptr);
+    auto press = [](Vector2 at) {
+        InputFeed::TouchDown(1, at);
+        Testing::RT().Step(kFrame);
+        InputFeed::TouchUp(1);
+        Testing::RT().Step(kFrame);
+    };
+    press({5, 45});
+    EXPECT_EQ(dispatcher->CurrentSelected(), target);
+    press({120, 120});  // a handler that is not a button
+    EXPECT_EQ(dispatcher->CurrentSelected(), nullptr);
+    press({3, 43});
+    EXPECT_EQ(dispatcher->CurrentSelected(), target) << label->Name();
+    press({500, 5});  // nothing at all
+    EXPECT_EQ(dispatcher->CurrentSelected(), nullptr);
+    button->SetInteractable(false);
+    press({5, 45});
+    EXPECT_EQ(dispatcher->CurrentSelected(), nullptr);
+}
+
 TEST(Rays, CameraRaysPlanesAndRectanglesThroughACamera) {
     auto* camObject = SceneObject::Create("Cam");
     auto* camera = camObject->AddComponent<Camera>();
