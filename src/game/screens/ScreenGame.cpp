@@ -18,6 +18,7 @@
 #include "platform/device/Device.h"
 #include "platform/graphics/Camera.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/LayoutGroup.h"
 
 namespace {
 GameManager* Manager() {
@@ -155,12 +156,18 @@ ResourceSlot* ScreenGame::CreateNewSlot(EResourceType resourceType, int initialA
                                                           Platform::Quaternion::Identity(),
                                                           _resourceSlotRoot->GetTransform()));
     }
-    if (_tmpObj) _tmpSlot.Reset(_tmpObj->GetComponent<ResourceSlot>());
+    if (_tmpObj) {
+        // A slot back from the pool may still sit early among the root's children; the layout
+        // follows sibling order, so the newest slot goes last.
+        _tmpObj->GetTransform()->SetAsLastSibling();
+        _tmpSlot.Reset(_tmpObj->GetComponent<ResourceSlot>());
+    }
     if (_tmpSlot) {
         GameManager* manager = Manager();
         _tmpSlot->Setup(manager ? manager->GetResourceIcon(resourceType) : nullptr, initialAmount);
         _slotRefs.emplace_back(resourceType, _tmpSlot);
     }
+    if (_resourceSlotRoot) Platform::LayoutRebuilder::ForceRebuildLayoutImmediate(_resourceSlotRoot.Get());
     return _tmpSlot.Get();
 }
 
