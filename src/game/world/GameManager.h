@@ -306,6 +306,10 @@ class GameManager : public InitialisationObject {
     static bool ToggleJoystickVisuals();
     // Through the joystick fader, when there is one.
     static void FadeJoystick(float finalAlpha, float duration, bool isInteractable);
+    // The carriage shop's purchase, not awaited: the type joins the saved carriage list at once
+    // (stored with the next save), the follow camera pans to the train's front for 2.75 s, and
+    // 0.25 s of real time later the train builds the carriage with its animation.
+    static void OnPurchaseCarriageByType(Carriage::ECarriageType carriageType);
     // Stations: the newest is current.
     static void SpawnStation();
     void SpawnHaven();
@@ -364,6 +368,7 @@ private:
     static Platform::Routine SwitchGameStateRoutine(EGameState state);
     Platform::Routine AddExtraHelpersRoutine(int amount);
     Platform::Routine DestroyAfter(Platform::Ref<Platform::SceneObject> obj, float seconds);
+    static Platform::Routine PurchaseCarriageRoutine(Carriage::ECarriageType carriageType);
     // The actions without waits, for a switch with no instance to run on.
     static void RunStateActionsAtOnce(EGameState state);
     static void ResumeLevelLogs();
