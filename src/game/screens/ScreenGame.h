@@ -38,7 +38,11 @@ class ScreenGame : public ScreenBaseT<ScreenGame> {
         f.Field("_currencyIcon", &ScreenGame::_currencyIcon);
         f.Field("_helperSprite", &ScreenGame::_helperSprite);
         f.Field("_NO_ADS_Button", &ScreenGame::_NO_ADS_Button);
-        f.Field("_NO_ADS_ButtonReact", &ScreenGame::_NO_ADS_ButtonReact));
+        f.Field("_NO_ADS_ButtonReact", &ScreenGame::_NO_ADS_ButtonReact);
+        f.Method("Show_Settings", &ScreenGame::Show_Settings);
+        f.Method("Show_Hide_NO_ADS_Btn", &ScreenGame::Show_Hide_NO_ADS_Btn);
+        f.Method("OnShow_NO_ADS_IAP_Popup", &ScreenGame::OnShow_NO_ADS_IAP_Popup);
+        f.Method("UpdateNOADS", &ScreenGame::UpdateNOADS));
 
     using EResourceType = GlobalDefines::EResourceType;
 

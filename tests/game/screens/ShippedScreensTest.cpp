@@ -1,0 +1,108 @@
+// The screens the first scene loads, as the game meets them once the game scene runs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/seams/Facades.h"
+#include "game/screens/ScreenGame.h"
+#include "game/screens/ScreenLayerEffects.h"
+#include "game/screens/ScreenLayerPlayerControl.h"
+#include "game/screens/ScreenLayerUIEffects.h"
+#include "game/screens/UIFromToMover.h"
+#include "game/train/ScreenOverlayPurchaseCarriage.h"
+#include "game/world/GameManager.h"
+#include "platform/Runtime.h"
+#include "platform/SceneObject.h"
+#include "platform/Startup.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/Text.h"
+#include "support/LogCapture.h"
+#include "support/TestRuntime.h"
+#include "ui/screens/ScreenFacade.h"
+
+namespace {
+
+// Runs the first scene until the game scene has started and its HUD shows.
+void RunToTheGame() {
+    Platform::Startup::RunBeforeFirstScene();
+    ASSERT_NE(Platform::SceneManager::LoadScene(0), nullptr);
+    for (int i = 0; i < 900 && !(ScreenGame::_pInstance() && ScreenGame::_pInstance()->_pIsShowing()); ++i)
+        Testing::RT().Step(1.0 / 60.0);
+}
+
+TEST(ShippedScreens, TheFirstSceneLoadsEveryScreenHiddenAndTheGameShowsOnlyTheHud) {
+    Testing::LogCapture log;
+    RunToTheGame();
+    ScreenFacade* facade = Facades<ScreenFacade>::Instance();
+    ASSERT_NE(facade, nullptr);
+    ScreenGame* hud = ScreenGame::_pInstance();
+    ScreenLayerEffects* effects = ScreenLayerEffects::_pInstance();
+    ScreenOverlayPurchaseCarriage* shop = ScreenOverlayPurchaseCarriage::_pInstance();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(effects, nullptr);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(ScreenLayerPlayerControl::_pInstance(), nullptr);
+    ASSERT_NE(ScreenLayerUIEffects::_pInstance(), nullptr);
+    for (const char* name : {"ScreenGame", "ScreenLayerEffects", "ScreenLayerPlayerControl", "ScreenLayerUIEffects",
+                             "ScreenOverlayPurchaseCarriage"})
+        EXPECT_NE(facade->FindScreen(name), nullptr) << name;
+
+    EXPECT_TRUE(hud->_pIsShowing());
+    EXPECT_TRUE(effects->_pIsShowing());  // a layer of the HUD
+    EXPECT_FALSE(shop->_pIsShowing());
+    EXPECT_FALSE(ScreenLayerUIEffects::_pInstance()->_pIsShowing());
+
+    // The HUD and its effects layer sit on the screen-space overlay, where positions are pixels.
+    Platform::Canvas* secondary = facade->_pSecondaryCanvas();
+    ASSERT_NE(secondary, nullptr);
+    EXPECT_EQ(secondary->GetRenderMode(), Platform::Canvas::RenderMode::ScreenSpaceOverlay);
+    EXPECT_EQ(hud->GetTransform()->Parent(), secondary->GetTransform());
+    EXPECT_EQ(effects->GetTransform()->Parent(), secondary->GetTransform());
+
+    // The HUD's references, its slot layout and the pools.
+    EXPECT_NE(hud->_resourceSlotRoot->GetComponent<Platform::HorizontalLayoutGroup>(), nullptr);
+    EXPECT_EQ(hud->_helperIndicators.size(), 3u);
+    EXPECT_NE(hud->_NO_ADS_ButtonReact.Get(), nullptr);
+    EXPECT_NE(hud->_content.Get(), nullptr);
+    EXPECT_EQ(hud->_coinAmount->GetText(), "0");
+    for (auto type : {ScreenLayerEffects::EMoverType::WOOD, ScreenLayerEffects::EMoverType::METAL,
+                      ScreenLayerEffects::EMoverType::ROPE, ScreenLayerEffects::EMoverType::COIN}) {
+        PrefabPool* pool = effects->PoolOf(type);
+        ASSERT_NE(pool, nullptr);
+        EXPECT_EQ(pool->_pPoolSize(), 32);
+        EXPECT_EQ(pool->_onInstantiateFailed, PrefabPool::EInstantiateFailedPolicy::GROW_DOUBLE);
+    }
+
+    // The shop: three offers named by level with whole-number prices, and a close button bound
+    // to the shop with the sound asked for.
+    ASSERT_EQ(shop->_purchaseLevels.size(), 3u);
+    ASSERT_EQ(shop->_lockedLevels.size(), 3u);
+    for (int level = 1; level <= 3; ++level) {
+        Platform::SceneObject* offer = shop->_purchaseLevels[static_cast<std::size_t>(level - 1)].Get();
+        ASSERT_NE(offer, nullptr);
+        EXPECT_EQ(offer->Name(), std::to_string(level));
+        const auto* price = offer->GetComponentInChildren<Platform::Text>(true);
+        ASSERT_NE(price, nullptr);
+        EXPECT_GT(std::stoi(price->GetText()), 0);
+        const auto& calls = offer->GetComponent<Platform::Button>()->onClick.calls;
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].target.Get(), shop);
+        EXPECT_EQ(calls[0].method, "OnBtnPurchaseCarriage");
+    }
+    Platform::Transform* closeT = shop->GetTransform()->Find("Panel/CloseButton");
+    ASSERT_NE(closeT, nullptr);
+    Platform::SceneObject* close = closeT->GetSceneObject();
+    ASSERT_NE(close, nullptr);
+    const auto& calls = close->GetComponent<Platform::Button>()->onClick.calls;
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].target.Get(), shop);
+    EXPECT_EQ(calls[0].method, "OnBtnClose");
+    EXPECT_EQ(calls[0].argument, Platform::BoundArgument::Bool);
+    EXPECT_TRUE(calls[0].boolArgument);
+    EXPECT_EQ(log.Count(Platform::LogLevel::Error), 0u);
+}
+
+}  // namespace
