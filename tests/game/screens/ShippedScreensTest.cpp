@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/seams/Facades.h"
 #include "game/screens/ScreenGame.h"
@@ -9,12 +10,15 @@
 #include "game/screens/ScreenLayerPlayerControl.h"
 #include "game/screens/ScreenLayerUIEffects.h"
 #include "game/screens/UIFromToMover.h"
+#include "game/train/Furnace.h"
 #include "game/train/ScreenOverlayPurchaseCarriage.h"
+#include "game/train/Train.h"
 #include "game/world/GameManager.h"
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"
 #include "platform/Startup.h"
 #include "platform/assets/SceneManager.h"
+#include "platform/physics/Collider.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutGroup.h"
@@ -103,6 +107,24 @@ TEST(ShippedScreens, TheFirstSceneLoadsEveryScreenHiddenAndTheGameShowsOnlyTheHu
     EXPECT_EQ(calls[0].argument, Platform::BoundArgument::Bool);
     EXPECT_TRUE(calls[0].boolArgument);
     EXPECT_EQ(log.Count(Platform::LogLevel::Error), 0u);
+}
+
+TEST(ShippedScreens, TheControlRoomCarriesTheFurnaceAtTheFrontEndOfTheFirstCarriage) {
+    RunToTheGame();
+    Train* train = GameManager::_pTrain();
+    ASSERT_NE(train, nullptr);
+    const std::vector<Furnace*> furnaces = train->GetSceneObject()->GetComponentsInChildren<Furnace>();
+    ASSERT_EQ(furnaces.size(), 1u);
+    auto* box = furnaces[0]->GetComponent<Platform::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->IsTrigger());
+    // Where the player walks in from the first carriage: over its floor, past its last tiles.
+    Carriage* first = train->_pCarriages()[0];
+    const Platform::Vector3 at = first->GetTransform()->InverseTransformPoint(furnaces[0]->GetTransform()->Position());
+    EXPECT_NEAR(at.x, 0, 0.01f);
+    EXPECT_NEAR(at.z, 46, 0.01f);
+    EXPECT_GT(at.y - box->Size().y / 2, -0.5f);
+    EXPECT_LT(at.y - box->Size().y / 2, 0.5f);
 }
 
 }  // namespace

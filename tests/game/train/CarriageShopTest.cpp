@@ -4,15 +4,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/seams/Facades.h"
 #include "game/GameWorld.h"
+#include "game/characters/Passenger.h"
+#include "game/train/Furnace.h"
 #include "game/train/ScreenOverlayPurchaseCarriage.h"
 #include "game/world/CurrencyManager.h"
 #include "persistence/SaveDataFacade.h"
+#include "platform/cameras/CameraBrain.h"
+#include "platform/cameras/VirtualCamera.h"
+#include "platform/graphics/Camera.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -243,6 +251,67 @@ TEST_F(CarriageShopTest, ShowingFadesTheJoystickOutAndScrollsToTheBottomAndTheCl
     shop->GiveReward();
     Frames(2);
     EXPECT_FALSE(shop->_pIsShowing());
+}
+
+// --- the furnace ----------------------------------------------------------------------------
+
+SceneObject* Body(const std::string& name, const std::string& tag, const Platform::Vector3& at) {
+    SceneObject* o = SceneObject::Create(name);
+    o->SetTag(tag);
+    o->GetTransform()->SetPosition(at);
+    o->AddComponent<Platform::BoxCollider>()->SetSize({1, 2, 1});
+    o->AddComponent<Platform::RigidBody>()->SetIsKinematic(true);
+    return o;
+}
+
+TEST_F(CarriageShopTest, TheFurnaceShowsTheShopWhileThePlayerIsInsideAndTheFollowCameraIsOnThePlayer) {
+    SceneObject* main = SceneObject::Create("Main Camera");
+    main->SetTag("MainCamera");
+    main->AddComponent<Platform::Camera>();
+    GameManager::_brain.Reset(main->AddComponent<Platform::CameraBrain>());
+    auto* follow = SceneObject::Create(GlobalDefines::CAMERA_NAME_FOLLOW)->AddComponent<Platform::VirtualCamera>();
+    follow->SetPriority(10);
+    auto* stationCam = SceneObject::Create("StationCamera")->AddComponent<Platform::VirtualCamera>();
+    stationCam->SetPriority(0);
+
+    SceneObject* player = Body("Player", GlobalDefines::TAG_PLAYER, {0, 0, -20});
+    GameManager::_player.Reset(player->AddComponent<Passenger>());
+    follow->SetFollow(player->GetTransform());
+    SceneObject* stranger = Body("Stranger", "Untagged", {0, 0, 0});
+
+    SceneObject* furnace = SceneObject::Create("Furnace");
+    auto* box = furnace->AddComponent<Platform::BoxCollider>();
+    box->SetSize({4, 4, 4});
+    box->SetIsTrigger(true);
+    furnace->AddComponent<Furnace>();
+    Frames(3);
+    EXPECT_FALSE(shop->_pIsShowing()) << "only the player counts";
+
+    player->GetTransform()->SetPosition({0, 0, 0});
+    Frames(3);
+    EXPECT_TRUE(shop->_pIsShowing());
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool showing;
+    };
+    SceneObject* elsewhere = SceneObject::Create("PurchaseCamTarget");
+    const Step steps[] = {
+        {"a station stop swings to the station camera", [&] { stationCam->SetPriority(20); }, false},
+        {"the follow camera is back", [&] { stationCam->SetPriority(0); }, true},
+        {"a purchase pans the follow camera away", [&] { follow->SetFollow(elsewhere->GetTransform()); }, false},
+        {"the pan ends", [&] { follow->SetFollow(player->GetTransform()); }, true},
+        {"closed with the button, shown again while inside", [&] { shop->OnBtnClose(true); }, true},
+        {"someone else leaves", [&] { stranger->GetTransform()->SetPosition({0, 0, 30}); }, true},
+        {"the player walks out", [&] { player->GetTransform()->SetPosition({0, 0, -20}); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        Frames(3);
+        EXPECT_EQ(shop->_pIsShowing(), step.showing);
+    }
 }
 
 }  // namespace
