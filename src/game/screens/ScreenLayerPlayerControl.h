@@ -11,15 +11,12 @@ class ScreenLayerPlayerControl : public ScreenBaseT<ScreenLayerPlayerControl> {
     Platform::Vector2 _pointerStart;
     Platform::Vector2 _pointerVector;
 
-    void OnPointerDown(const Platform::PointerEventData& eventData) { _pointerStart = eventData.position; }
-    void OnPointerDrag(const Platform::PointerEventData& eventData) { _pointerVector = eventData.position - _pointerStart; }
-    void OnPointerUp(const Platform::PointerEventData& eventData) {
-        (void)eventData;
-        _pointerVector = Platform::Vector2();
-    }
+    void OnPointerDown(const Platform::PointerEventData& eventData);
+    void OnPointerDrag(const Platform::PointerEventData& eventData);
+    void OnPointerUp(const Platform::PointerEventData& eventData);
 
-    void OnExitScreen() override { ScreenBaseT::OnExitScreen(); }
+    void OnExitScreen() override;
 
 protected:
-    void OnFrame() override { ScreenBaseT::OnFrame(); }
+    void OnFrame() override;
 };
