@@ -21,7 +21,8 @@ TEST(FirstSceneScreens, TheFacadeStartsAndTheBackKeyIsRaisedWithNothingHandled) 
     Testing::LogCapture cap;
     Platform::Input::Attach();
     ASSERT_NE(Platform::SceneManager::LoadScene(0), nullptr);
-    Testing::RT().StepFrames(4, 1.0 / 60.0);
+    // The screen loader takes a frame per screen and one more.
+    Testing::RT().StepFrames(10, 1.0 / 60.0);
     ScreenFacade* facade = Facades<ScreenFacade>::Instance();
     ASSERT_NE(facade, nullptr);
     ASSERT_NE(facade->_pMainUICamera(), nullptr);
