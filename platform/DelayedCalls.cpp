@@ -39,9 +39,24 @@ bool DelayedCalls::Pending(const Component& target, std::string_view method, boo
     return false;
 }
 
+void DelayedCalls::AddDestroy(Object& object, float delay) {
+    destroys_.push_back({Ref<Object>(&object), Time::GameTimeAsDouble() + std::max(0.0f, delay)});
+}
+
 void DelayedCalls::Run() {
-    if (entries_.empty()) return;
     const double now = Time::GameTimeAsDouble();
+    if (!destroys_.empty()) {
+        std::vector<Ref<Object>> dueNow;
+        std::erase_if(destroys_, [&](const DestroyEntry& d) {
+            if (!d.object) return true;
+            if (d.due > now) return false;
+            dueNow.push_back(d.object);
+            return true;
+        });
+        for (const Ref<Object>& o : dueNow)
+            if (Object* obj = o.Get()) rt_.Destroy(obj);
+    }
+    if (entries_.empty()) return;
     // Calls added while these run wait for the next pass.
     const std::size_t n = entries_.size();
     std::vector<std::size_t> due;
@@ -97,6 +112,15 @@ bool IsInvoking(const Component& target) { return Runtime::Get().Service<Delayed
 
 bool IsInvoking(const Component& target, std::string_view method) {
     return Runtime::Get().Service<DelayedCalls>().Pending(target, method, false);
+}
+
+void Destroy(Object* object, float delaySeconds) {
+    if (!object) return;
+    if (delaySeconds <= 0.0f) {
+        Runtime::Get().Destroy(object);
+        return;
+    }
+    Runtime::Get().Service<DelayedCalls>().AddDestroy(*object, delaySeconds);
 }
 
 }  // namespace Platform

@@ -20,6 +20,9 @@ void CancelInvoke(Component& target);
 void CancelInvoke(Component& target, std::string_view method);
 bool IsInvoking(const Component& target);
 bool IsInvoking(const Component& target, std::string_view method);
+// Destroys the object after some seconds of game time (at once for 0 or less, at the frame's
+// end); nothing happens when it is gone by then.
+void Destroy(Object* object, float delaySeconds);
 
 // The runtime's pending calls, run at the frame's waits, in the order they fall due.
 class DelayedCalls {
@@ -28,6 +31,7 @@ public:
     void Add(Component& target, std::string_view method, float delay, float rate);
     void Cancel(const Component& target, std::string_view method, bool allMethods);
     bool Pending(const Component& target, std::string_view method, bool anyMethod) const;
+    void AddDestroy(Object& object, float delay);
 
 private:
     struct Entry {
@@ -42,7 +46,12 @@ private:
     void Run();
 
     Runtime& rt_;
+    struct DestroyEntry {
+        Ref<Object> object;
+        double due;
+    };
     std::vector<Entry> entries_;
+    std::vector<DestroyEntry> destroys_;
     std::size_t nextOrder_ = 0;
 };
 

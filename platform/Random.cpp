@@ -35,4 +35,18 @@ float Random::Range(float minInclusive, float maxInclusive) {
 
 float Random::Value() { return Range(0.0f, 1.0f); }
 
+Vector3 Random::InsideUnitSphere() {
+    for (;;) {
+        const float x = Range(-1.0f, 1.0f), y = Range(-1.0f, 1.0f), z = Range(-1.0f, 1.0f);
+        if (x * x + y * y + z * z <= 1.0f) return Vector3(x, y, z);
+    }
+}
+
+Vector2 Random::InsideUnitCircle() {
+    for (;;) {
+        const float x = Range(-1.0f, 1.0f), y = Range(-1.0f, 1.0f);
+        if (x * x + y * y <= 1.0f) return Vector2(x, y);
+    }
+}
+
 }  // namespace Platform

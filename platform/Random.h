@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
+
 namespace Platform {
 
 // The one shared generator; seedable so runs can be replayed.
@@ -14,6 +17,9 @@ public:
     // Float in [0, 1].
     static float Value();
     static std::uint64_t Next();
+    // Uniform over the ball and the disc of radius 1, drawn by rejection from Value().
+    static Vector3 InsideUnitSphere();
+    static Vector2 InsideUnitCircle();
 };
 
 }  // namespace Platform

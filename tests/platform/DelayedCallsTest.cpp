@@ -76,3 +76,24 @@ TEST(DelayedCalls, UnknownMethodAndBadRateAreRefused) {
     EXPECT_TRUE(cap.Has(Platform::LogLevel::Error, "no method registered as \"Missing\""));
     EXPECT_TRUE(cap.Has(Platform::LogLevel::Error, "repeat rate"));
 }
+
+TEST(DelayedCalls, DestroyAfterGameSecondsAndNothingForAnObjectAlreadyGone) {
+    auto* a = Platform::SceneObject::Create("a");
+    auto* b = Platform::SceneObject::Create("b");
+    const Platform::Ref<Platform::SceneObject> ra(a), rb(b);
+    Platform::Destroy(a, 0.5f);
+    Platform::Destroy(b, 0.3f);
+    RT().Destroy(b);
+    Platform::Time::SetTimeScale(0.5f);  // game time, not real time
+    for (int i = 0; i < 9; ++i) RT().Step(0.1);  // 0.45 s of game time
+    EXPECT_TRUE(ra);
+    RT().Step(0.1);
+    RT().Step(0.1);
+    EXPECT_FALSE(ra);
+    EXPECT_FALSE(rb);
+    auto* c = Platform::SceneObject::Create("c");
+    const Platform::Ref<Platform::SceneObject> rc(c);
+    Platform::Destroy(c, 0);
+    RT().Step(0.1);
+    EXPECT_FALSE(rc);
+}

@@ -15,6 +15,7 @@ public:
         // Takes away the most recent registration equal to `update`.
         void RemoveUpdate(const OnUpdate& update) { _onUpdate.Remove(update); }
         void RemoveAll() { _onUpdate.Clear(); }
+        std::size_t UpdateCount() const { return _onUpdate.Count(); }
 
     protected:
         // A throwing callback ends this pass only; the runtime contains the exception.

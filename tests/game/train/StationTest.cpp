@@ -89,6 +89,10 @@ TEST(StationCrowd, OnePassengerPerActiveSeatPlacedFromTheSharedGenerator) {
     std::size_t k = 0;
     for (int j = 0; j < 4; ++j) {
         for (int s = 0; s < seats[j]; ++s, ++k) {
+            // The passenger's model draws come first: four, and a fifth at or below the mean.
+            float sum = 0;
+            for (int d = 0; d < 4; ++d) sum += Platform::Random::Value();
+            if (sum / 4.0f <= 0.5f) Platform::Random::Value();
             const float r1 = Platform::Random::Value(), r2 = Platform::Random::Value();
             const float r3 = Platform::Random::Value(), r4 = Platform::Random::Value();
             const Vector3 at = crowd[k]->GetTransform()->LocalPosition();
