@@ -80,6 +80,7 @@ bool Navigation::SampleNearest(const Vector3& point, float maxDistance, int area
 bool Navigation::PathOn(NavigationSurface& surface, std::uint64_t startPolygon, const Vector3& localStart,
                         const Vector3& localEnd, NavigationPath& path) {
     path.ClearCorners();
+    path.requested_ = localEnd;
     const NavigationMesh& mesh = surface.Mesh();
     Vector3 end;
     const std::uint64_t endRef = mesh.FindNearest(localEnd, kPathExtents, end);

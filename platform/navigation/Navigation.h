@@ -20,6 +20,8 @@ public:
     NavigationPathStatus Status() const { return status_; }
     const std::vector<Vector3>& Corners() const;
     const std::vector<Vector3>& LocalCorners() const { return local_; }
+    // Where the path was asked to go, in the surface's space; a partial path ends short of it.
+    const Vector3& LocalRequestedEnd() const { return requested_; }
     NavigationSurface* Surface() const { return surface_.Get(); }
     void ClearCorners();
 
@@ -28,6 +30,7 @@ private:
     friend class NavigationAgent;
     NavigationPathStatus status_ = NavigationPathStatus::Invalid;
     std::vector<Vector3> local_;
+    Vector3 requested_;
     mutable std::vector<Vector3> world_;
     Ref<NavigationSurface> surface_;
 };

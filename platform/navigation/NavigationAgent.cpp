@@ -22,7 +22,7 @@ bool NavigationAgent::IsOnNavMesh() const {
 
 bool NavigationAgent::PlaceAt(const Vector3& point) {
     Navigation::Placement p;
-    if (!Navigation::Place(point, kPlaceDistance, areaMask_, p)) return false;
+    if (!Navigation::Place(point, PlaceDistance(), areaMask_, p)) return false;
     surface_.Reset(p.surface);
     polygon_ = p.polygon;
     local_ = p.local;
@@ -100,6 +100,14 @@ void NavigationAgent::ResetPath() {
 }
 
 float NavigationAgent::RemainingDistance() const {
+    float d = CornersRemaining();
+    const auto& c = path_.LocalCorners();
+    if (hasPath_ && path_.Status() == NavigationPathStatus::Partial && !c.empty())
+        d += Vector3::Distance(c.back(), path_.LocalRequestedEnd());
+    return d;
+}
+
+float NavigationAgent::CornersRemaining() const {
     if (!hasPath_) return 0.0f;
     const auto& c = path_.LocalCorners();
     if (nextCorner_ >= c.size()) return 0.0f;
@@ -135,7 +143,7 @@ void NavigationAgent::StepAgent(float seconds) {
     NavigationSurface& surface = *surface_.Get();
     const auto& corners = path_.LocalCorners();
     if (hasPath_ && !stopped_ && seconds > 0.0f) {
-        const float remaining = RemainingDistance();
+        const float remaining = CornersRemaining();
         float budget = std::min(speed_ * seconds, remaining - stoppingDistance_);
         if (budget > 0.0f) {
             Vector3 pos = local_;
@@ -183,7 +191,7 @@ void NavigationAgent::SurfaceRebuilt() {
         return;
     }
     Vector3 local;
-    const Vector3 reach(kPlaceDistance, kPlaceDistance, kPlaceDistance);
+    const Vector3 reach(PlaceDistance(), PlaceDistance(), PlaceDistance());
     polygon_ = s->Mesh().FindNearest(local_, reach, local);
     if (polygon_ == 0) {
         placed_ = false;

@@ -27,8 +27,10 @@ class NavigationAgent : public Component {
         f.Field("radius", &NavigationAgent::radius_);
         f.Field("height", &NavigationAgent::height_));
 
-    // How far from the surface enabling and warping look for a place.
+    // How far from the surface enabling and warping look for a place at least; an agent
+    // standing up to its own height above a surface is put down on it.
     static constexpr float kPlaceDistance = 1.0f;
+    float PlaceDistance() const { return height_ > kPlaceDistance ? height_ : kPlaceDistance; }
 
     float Speed() const { return speed_; }
     void SetSpeed(float v) { speed_ = v; }
@@ -62,7 +64,8 @@ class NavigationAgent : public Component {
     bool HasPath() const { return hasPath_; }
     bool PathPending() const { return false; }
     NavigationPathStatus PathStatus() const { return path_.Status(); }
-    // Along the rest of the path's corners; 0 without a path.
+    // Along the rest of the path's corners, and for a partial path on to where it was asked to
+    // go, so an unreachable destination never reads as reached; 0 without a path.
     float RemainingDistance() const;
     // How many times a path was planned (for watching that a kept destination does not re-plan).
     int PlanCount() const { return plans_; }
@@ -85,6 +88,7 @@ protected:
 
 private:
     bool PlaceAt(const Vector3& point);
+    float CornersRemaining() const;
     bool Plan();
     void WriteTransform();
 

@@ -201,15 +201,16 @@ TEST(GameSceneRun, TheStationTemplatesStandBesideTheTrackWithRoomForTheirCrowds)
         EXPECT_NE(s->_passengerObj.Get(), nullptr);
         const float x = s->_xPos;
         Vector3 found;
-        // Every crowd spot, the walk towards the train and the boarding side of the train's stairs
-        // (x -9) on the platform; the alighting side (x 9) on the other.
+        // Every crowd spot within the passenger agent's reach (its height, 2.2), the walk towards
+        // the train and the boarding side of the train's stairs (x -8) on the platform, a little
+        // below the carriage floor; the alighting side (x 9) on the other.
         for (const Vector3& local : {Vector3(-4, 1.71f, 77), Vector3(2, 1.71f, 77), Vector3(-4, 1.71f, 182),
                                      Vector3(2, 1.71f, 182), Vector3(-16, 1, 82)})
-            EXPECT_TRUE(Platform::Navigation::SampleNearest(Vector3(x, 0, z) + local, 1.0f, mask, found))
+            EXPECT_TRUE(Platform::Navigation::SampleNearest(Vector3(x, 0, z) + local, 2.2f, mask, found))
                 << local.x << "," << local.z;
         for (float zz : {z + 20, z + 100})
-            for (float stairsX : {-9.0f - 4.0f, 9.0f + 5.0f})
-                EXPECT_TRUE(Platform::Navigation::SampleNearest(Vector3(stairsX, 1, zz), 1.0f, mask, found)) << stairsX;
+            for (float stairsX : {-8.0f - 4.0f, 9.0f + 5.0f})
+                EXPECT_TRUE(Platform::Navigation::SampleNearest(Vector3(stairsX, 0, zz), 1.0f, mask, found)) << stairsX;
         // The stop trigger reaches across the track at the station's z.
         Platform::RayHit hit;
         ASSERT_TRUE(Platform::Physics::CastRay(Vector3(0, 2, z - 10), Vector3::Forward(), hit, 20.0f));

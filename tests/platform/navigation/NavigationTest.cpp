@@ -278,3 +278,44 @@ TEST(NavigationAgents, FollowAPathGivenToThem) {
     ASSERT_TRUE(Navigation::FindPath({100, 0, 0}, {100, 0, 5}, Navigation::kAllAreas, path));
     EXPECT_FALSE(agent->SetPath(path));
 }
+
+TEST(NavigationAgents, ATallAgentIsPutDownFromUpToItsHeight) {
+    Ground();
+    struct Case {
+        float height, y;
+        bool placed;
+    };
+    for (const Case c : {Case{2.0f, 1.9f, true}, Case{2.0f, 2.2f, false}, Case{0.5f, 0.9f, true},
+                         Case{0.5f, 1.2f, false}}) {
+        SCOPED_TRACE(c.y);
+        auto* o = SceneObject::Create("Walker");
+        o->SetActive(false);
+        o->GetTransform()->SetPosition({0, c.y, 0});
+        auto* agent = o->AddComponent<NavigationAgent>();
+        agent->SetHeight(c.height);
+        o->SetActive(true);
+        EXPECT_EQ(agent->IsOnNavMesh(), c.placed);
+        if (c.placed) {
+            EXPECT_NEAR(o->GetTransform()->Position().y, 0.0f, 0.05f);
+        }
+    }
+}
+
+TEST(NavigationAgents, APartialPathNeverReadsAsArrived) {
+    auto* o = SceneObject::Create("Split");
+    auto* split = o->AddComponent<NavigationSurface>();
+    AddFloor(split, {-4, 0, -24}, {4, 0, -2});
+    AddFloor(split, {-4, 0, 2}, {4, 0, 24});
+    NavigationAgent* agent = Walker({0, 0, -10});
+    agent->SetSpeed(10);
+    ASSERT_TRUE(agent->SetDestination({0, 0, 10}));
+    EXPECT_EQ(agent->PathStatus(), NavigationPathStatus::Partial);
+    for (int i = 0; i < 60; ++i) Testing::RT().Step(kFrame);
+    EXPECT_NEAR(agent->GetTransform()->Position().z, -2.5f, 0.2f) << "at the near edge";
+    EXPECT_EQ(agent->Velocity().Magnitude(), 0.0f);
+    EXPECT_NEAR(agent->RemainingDistance(), 12.5f, 0.3f) << "the rest of the way to where it was sent";
+    // A reachable destination on the same floor reads 0 once there.
+    ASSERT_TRUE(agent->SetDestination({0, 0, -6}));
+    for (int i = 0; i < 30; ++i) Testing::RT().Step(kFrame);
+    EXPECT_NEAR(agent->RemainingDistance(), 0.0f, 0.01f);
+}
