@@ -38,6 +38,7 @@ int Train::_trainStationsCompleteSinceLaunch = 0;
 int Train::_helpersSavedCount = 0;
 bool Train::_pIsMovementBlocked = false;
 bool Train::_pIsZombieBoardingBlocked = false;
+int Train::_zombiesBoardedCount = 0;
 int Train::_helpersAtHomeTrainCount = 0;
 int Train::_helpersRoamingHomeTrainCount = 0;
 
@@ -47,6 +48,7 @@ namespace {
     Train::_helpersSavedCount = 0;
     Train::_pIsMovementBlocked = false;
     Train::_pIsZombieBoardingBlocked = false;
+    Train::_zombiesBoardedCount = 0;
     Train::_helpersAtHomeTrainCount = 0;
     Train::_helpersRoamingHomeTrainCount = 0;
 });

@@ -92,6 +92,9 @@ class Train : public Platform::Component, public IWorldResetMember {
     // While set, Move does nothing; nothing in the game sets it.
     static bool _pIsMovementBlocked;
     static bool _pIsZombieBoardingBlocked;
+    // Enemies boarded during a horde; this game has none, so it stays 0 (tests set it).
+    static int _zombiesBoardedCount;
+    static int _pZombiesBoardedCount() { return _zombiesBoardedCount; }
     // Belong to the helpers: read only by dormant code, lowered when a helper takes a tile.
     static int _helpersAtHomeTrainCount;
     static int _helpersRoamingHomeTrainCount;

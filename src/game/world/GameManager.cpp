@@ -223,7 +223,7 @@ void GameManager::OnDestroy() {
 
 void GameManager::OnFrame() {
     UpdateCameraShake();
-    UpdateChestTimer();
+    UpdateRewardChest();
 }
 
 void GameManager::startInitialising() {

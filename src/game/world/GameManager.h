@@ -24,6 +24,7 @@
 #include "startup/InitialisationObject.h"
 
 class Carriage;
+class Chest;
 class CharacterBase;
 class Station;
 class Tile;
@@ -57,6 +58,14 @@ class GameManager : public InitialisationObject {
         f.Field("_helperPrefab", &Self::_helperPrefab);
         f.Field("_spawnHelperFX", &Self::_spawnHelperFX);
         f.Field("_extraHelpersCountdown", &Self::_extraHelpersCountdown);
+        f.Field("_chestPrefab", &Self::_chestPrefab);
+        f.Field("_chestSpawnInterval", &Self::_chestSpawnInterval);
+        f.Field("_workbenchCoinChestSpawnInterval", &Self::_workbenchCoinChestSpawnInterval);
+        f.Field("_numChestResources", &Self::_numChestResources);
+        f.Field("_collectionTiles", &Self::_collectionTiles);
+        f.Field("_zombieHoardeCountdown", &Self::_zombieHoardeCountdown);
+        f.Field("_timeBetweenZombieHoardes", &Self::_timeBetweenZombieHoardes);
+        f.Field("_leftForDeadCamera", &Self::_leftForDeadCamera);
         f.Method("SetCameraFollowTarget", &Self::SetCameraFollowTarget));
 
     static constexpr const char* DEBUG_LOG_PREFIX = "[GameManager] ";
@@ -154,6 +163,19 @@ class GameManager : public InitialisationObject {
     // The shuffled order of the current train entry's station templates.
     std::vector<int> _stationIndexs;
     Platform::Array<CameraParams> _cameraParams;
+    // Reward chests: the timer places one only at a stage above 0.
+    Platform::Ref<Platform::SceneObject> _chestPrefab;
+    float _chestSpawnInterval = 30;
+    float _workbenchCoinChestSpawnInterval = 0;
+    int _numChestResources = 3;
+    float _rewardChestSpawnTimer = 0;
+    Platform::Ref<Chest> _currentChest;
+    // Blueprint tiles; no list is filled in this game.
+    Platform::Array<TileBlueprintParams> _collectionTiles;
+    // The enemy horde and its cut-scene camera; nothing in this game starts either.
+    float _zombieHoardeCountdown = 120;
+    float _timeBetweenZombieHoardes = 60;
+    Platform::Ref<Platform::VirtualCamera> _leftForDeadCamera;
 
     // Class-wide state; every run starts from the values given here.
     static Platform::Ref<GameManager> _instance;
@@ -192,6 +214,19 @@ class GameManager : public InitialisationObject {
     static float _currentExtraHelpersCountdown;
     static bool _extraHelpersCountdownLockedUntilNextArrival;
     static float _currentZombieHoardeCountdown;
+    static int _zombieHoardeSize;
+    static int _currentZombieHoardeSize;
+    static int _zombieHoardeLeftToKill;
+    static bool _zombieHoardInProgress;
+    static bool _zombieHoardForming;
+
+    // Reward amounts of an earlier test; all 1.
+    struct NTestMapping {
+        static int resource_chest_reward_amount;
+        static int coin_reward_at_wood_shop;
+        static int coin_reward_at_rope_shop;
+        static int coin_reward_at_metal_shop;
+    };
 
     // Raised once the game scene has finished starting.
     static Platform::Event<>& _OnInitialised();
@@ -299,6 +334,36 @@ class GameManager : public InitialisationObject {
     static Platform::Transform* GetActiveFollowTarget();
     static std::string CameraName(ECamera camera);
 
+    // Reward chests.
+    void UpdateRewardChest();
+    void SpawnChest(Tile* spawnTile);
+    GlobalDefines::Reward GetChestReward(const Platform::Vector3& rewardedPos, bool isBeaconChest) const;
+    void OnChestRemoved(Chest* chest);
+    int _pNumChestResources() const { return _numChestResources; }
+    Chest* _pCurrentChest() const { return _currentChest.Get(); }
+
+    // The enemy horde.
+    void StartZombieHoarde(float duration);
+    static bool AddToZombieHoarde();
+    static void OnZombieKilled();
+    void ResetZombieHoardeRVCountdown(bool useAlternateCountdown);
+    static int _pZombieHoardeSize() { return _zombieHoardeSize; }
+    static int _pCurrentZombieHoardeSize() { return _currentZombieHoardeSize; }
+    static int _pZombieHoardeLeftToKill() { return _zombieHoardeLeftToKill; }
+    static bool _p_ZombieHoardInProgress() { return _zombieHoardInProgress; }
+    static bool _pZombieHoardForming() { return _zombieHoardInProgress; }
+
+    // The left-for-dead camera; each does nothing without it.
+    void SetLeftForDeadCameraTarget(Platform::Transform* target);
+    void SetLeftForDeadCameraPriority(int priority);
+    void SetLeftForDeadFov(float fov, float duration);
+    static void OnSeenLeftForDeadCutscene();
+
+    // Levels count from 1.
+    static void SetLevelIndex(int levelIndex);
+    static void ReloadCurrentLevel();
+    void ReloadCurrentBiomeLevel();
+
     // Debug pages, registered once per run from the creation hook.
     void AddDebugMenu();
     static void ToggleFPSDisplay();
@@ -378,5 +443,5 @@ private:
     static void TeardownFirstHalf();
     static void TeardownSecondHalf();
     static void UpdateCameraShake();
-    void UpdateChestTimer() {}
+    static Platform::Routine ZombieHoarde(float duration);
 };
