@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/seams/UpdateManager.h"
+#include "game/ftue/FtueController.h"
 #include "game/screens/ScreenOverlayFadeToBlack.h"
 #include "game/characters/CharacterBase.h"
 #include "game/train/Station.h"
@@ -17,6 +18,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Reset.h"
+#include "platform/Runtime.h"
 #include "platform/Time.h"
 #include "platform/assets/Instantiate.h"
 #include "platform/tween/Tweens.h"
@@ -254,7 +256,8 @@ void GameManager::SetLevelIndex(int levelIndex) {
 void GameManager::ReloadCurrentLevel() {
     if (ScreenOverlayFadeToBlack* fade = ScreenOverlayFadeToBlack::_pInstance(); fade && fade->_pIsShowing())
         fade->SetBlack();
-    // Skipping the first-time-user experience to its last stage comes with that controller.
+    if (Platform::Runtime* rt = Platform::Runtime::Current())
+        if (FtueController* ftue = rt->FindFirstObjectOfType<FtueController>()) ftue->SkipToLastStageOfFTUE();
     SwitchGameState(EGameState::LOAD_CURRENT_LEVEL);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/GameWorld.h"
+#include "game/ftue/FtueController.h"
 #include "game/train/Train.h"
 #include "game/world/Tile.h"
 #include "persistence/SaveDataFacade.h"
@@ -131,6 +132,21 @@ TEST(LevelIndex, AnEmptyOrderLeavesItsIndexAndLogsTheError) {
     EXPECT_EQ(GameManager::GetStage(), 2);
     EXPECT_TRUE(cap.HasExact(Platform::LogLevel::Error, "[GameManager] SetLevelIndex: empty biome order"));
     EXPECT_FALSE(cap.Has(Platform::LogLevel::Error, "train order"));
+}
+
+TEST(LevelReload, ReloadingTheLevelSkipsTheFirstTimeExperienceToItsLastStage) {
+    Testing::GameWorld world;
+    GameManager::_instance.Reset();  // the level-change state runs inside the call
+    const int before = FtueController::_stage;
+    world.gm->ReloadCurrentLevel();  // no controller: nothing to skip
+    EXPECT_EQ(FtueController::_stage, before);
+    EXPECT_NE(before, FtueController::LAST_STAGE);
+    EXPECT_EQ(GameManager::_pGameState(), GameManager::EGameState::LOAD_CURRENT_LEVEL);
+
+    Platform::SceneObject::Create("FtueController")->AddComponent<FtueController>();
+    world.gm->ReloadCurrentLevel();
+    EXPECT_EQ(FtueController::_stage, FtueController::LAST_STAGE);
+    EXPECT_EQ(SaveDataFacade::GetInt(FtueController::SAVE_KEY_STAGE, -1), FtueController::LAST_STAGE);
 }
 
 TEST(LeftForDead, TheFirstSightingIsStoredWithOneFullSave) {
