@@ -10,6 +10,7 @@
 #include "game/train/Carriage.h"
 #include "game/train/Train.h"
 #include "game/world/Tile.h"
+#include "game/world/pickups/ResourcePickup.h"
 #include "platform/Callback.h"
 #include "platform/DelayedCalls.h"
 #include "platform/Log.h"
@@ -121,9 +122,9 @@ int Station::GetNavMeshLayerMask() const {
     return surface ? 1 << surface->DefaultArea() : 1;
 }
 
-void Station::OnResourceCollected(Platform::Component* pickup) {
+void Station::OnResourceCollected(ResourcePickup* pickup) {
     auto it = std::find_if(_pickups.begin(), _pickups.end(),
-                           [pickup](const Platform::Ref<Platform::Component>& p) { return p.Get() == pickup; });
+                           [pickup](const Platform::Ref<ResourcePickup>& p) { return p.Get() == pickup; });
     if (it != _pickups.end()) _pickups.erase(it);
 }
 
@@ -183,7 +184,8 @@ void Station::SwitchState(EState state) {
     _state = state;
     switch (state) {
         case EState::DESTROYED:
-            // The pickups' pool comes with the pickups; here they are only forgotten.
+            for (const auto& pickup : _pickups)
+                if (ResourcePickup* p = pickup.Get()) p->ReturnToPool();
             _pickups.clear();
             for (const auto& body : _rigidBodies)
                 if (Platform::RigidBody* b = body.Get()) b->SetIsKinematic(false);

@@ -15,6 +15,7 @@
 #include "platform/reflection/Registry.h"
 
 class Passenger;
+class ResourcePickup;
 class Tile;
 
 // A platform beside the track: its trigger stops the train when the tail enters it, and it
@@ -70,8 +71,7 @@ public:
     bool _pHasPassenger() const { return _hasPassengers; }
     EState _pState() const { return _state; }
     const std::vector<Platform::Ref<Tile>>& _pTiles() const { return _tiles; }
-    // Pickups are components of the pickup issue's class; here any component.
-    const std::vector<Platform::Ref<Platform::Component>>& _pPickups() const { return _pickups; }
+    const std::vector<Platform::Ref<ResourcePickup>>& _pPickups() const { return _pickups; }
     bool _pIsAllResourcesCollected() const { return _pickups.empty(); }
     bool _pPassengersCreated() const { return _passengersCreated; }
     float _pInstantiationTime() const { return _instantiationTime; }
@@ -81,7 +81,7 @@ public:
     void OnSpawn(float zPos, bool forceFtueArrows);
     void PassengerLeaveStation(Passenger* passenger);
     int GetNavMeshLayerMask() const;
-    void OnResourceCollected(Platform::Component* pickup);
+    void OnResourceCollected(ResourcePickup* pickup);
     void ResetInstanceTime();
 
     // Dormant.
@@ -109,7 +109,7 @@ private:
     bool _passengersCreated = false;
     float _instantiationTime = 0;
     std::vector<Platform::Ref<Platform::SceneObject>> _hiddenVegetation;
-    std::vector<Platform::Ref<Platform::Component>> _pickups;
+    std::vector<Platform::Ref<ResourcePickup>> _pickups;
     bool _hasPassengers = true;
     EState _state = EState::NONE;
     Platform::Ref<Platform::Component> _chest;

@@ -411,6 +411,14 @@ class GameManager : public InitialisationObject {
 
     // The icon of the first entry of that type, or none.
     Platform::Sprite* GetResourceIcon(GlobalDefines::EResourceType resourceType) const;
+    // The pickup pools of `_resourceParams`, by the first entry of the type; nothing uses them.
+    Platform::SceneObject* AllocateResourceFromPool(GlobalDefines::EResourceType resourceType);
+    void ReturnResourceToPool(GlobalDefines::EResourceType resourceType, Platform::SceneObject* obj);
+    // The scrap objects of the type on the active terrain sections of the current biome, within
+    // the radius when it is above 0; nothing calls it.
+    static std::vector<Platform::SceneObject*> FindResourcesOnBiomeFloor(GlobalDefines::EResourceType resourceType,
+                                                                        const Platform::Vector3& searchAreaPos,
+                                                                        float searchRadius);
     // For coins the HUD's currency sprite, else none.
     Platform::Sprite* GetCurrencyIcon(GlobalDefines::ECurrencyType currencyType) const;
     Platform::Sprite* GetActiveButtonSprite() const { return _activeButton.Get(); }
