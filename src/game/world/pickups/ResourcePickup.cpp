@@ -17,9 +17,6 @@
 namespace {
 constexpr float kPickupFxReturnDelay = 3.0f;
 
-// Stand-in until the cameras land with GameManager::ShakeCamera(intensity, duration, frequency).
-void ShakeCamera(float intensity, float duration, float frequency) { (void)intensity, (void)duration, (void)frequency; }
-
 float HookDelay(GlobalDefines::EResourceType type) {
     switch (type) {
         case GlobalDefines::EResourceType::WOOD: return 0.25f;
@@ -70,7 +67,7 @@ void ResourcePickup::Collect() {
     HapticManager::DoHaptic(eHapticType::SELECTION);
     if (Platform::SceneObject* fx = ObjectPool::AllocatePickupPfxFromPool(GetTransform()->Position()))
         ObjectPool::ReturnPickupPfxToPool(fx, kPickupFxReturnDelay);
-    ShakeCamera(0.75f, 0.25f, 5.0f);
+    GameManager::ShakeCamera(0.75f, 0.25f, 5.0f);
     Platform::Invoke(*this, "AddToInventory", _addToInvDelay);
     if (Station* haven = _haven.Get()) haven->OnResourceCollected(this);
     _OnCollected.Raise(this);
