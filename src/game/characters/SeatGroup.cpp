@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "game/characters/Player.h"
-#include "game/characters/SeatGroupPassengerSeam.h"
 #include "game/characters/ServiceArea.h"
 #include "game/world/GameManager.h"
 #include "game/world/GlobalDefines.h"
@@ -20,7 +19,7 @@ Player* ThePlayer() { return dynamic_cast<Player*>(GameManager::_pPlayer()); }
 
 Passenger* NeedingService(const Seat* seat) {
     Passenger* p = seat ? seat->_pPassenger() : nullptr;
-    return p && SeatGroupPassengerSeam::IsInNeedOfService(p) ? p : nullptr;
+    return p && p->IsInNeedOfService() ? p : nullptr;
 }
 }  // namespace
 
@@ -46,7 +45,7 @@ void SeatGroup::GiveItemToSeatGroup() {
     if (!chosen) chosen = NeedingService(_seatB.Get());
     if (!chosen) return;
     // The other seat is not tried.
-    if (SeatGroupPassengerSeam::RequiredService(chosen) != player->_pStackServiceType()) return;
+    if (chosen->_pRequiredService() != player->_pStackServiceType()) return;
     Platform::StartRoutine(*this, GiveItemToPassengerAnim(Platform::Ref<Passenger>(chosen)));
 }
 
@@ -55,8 +54,8 @@ Platform::Routine SeatGroup::GiveItemToPassengerAnim(Platform::Ref<Passenger> pa
     Platform::SceneObject* itemObj = player ? player->_pLastCarryItem() : nullptr;
     if (!passenger || !itemObj) co_return;
     _givingItem = true;
-    const Passenger::EServiceState kind = SeatGroupPassengerSeam::RequiredService(passenger.Get());
-    SeatGroupPassengerSeam::TakeItem(passenger.Get(), itemObj);
+    const Passenger::EServiceState kind = passenger->_pRequiredService();
+    passenger->TakeItem(itemObj);
     player->RemoveCarryItem(itemObj);
 
     Platform::Ref<Platform::Transform> item(itemObj->GetTransform());

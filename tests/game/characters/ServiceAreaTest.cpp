@@ -8,7 +8,6 @@
 
 #include "game/characters/Player.h"
 #include "game/characters/SeatGroup.h"
-#include "game/characters/SeatGroupPassengerSeam.h"
 #include "game/characters/ServiceArea.h"
 #include "game/train/Seat.h"
 #include "game/train/Train.h"
@@ -287,8 +286,11 @@ TEST(ServiceAreaCount, EnteringOrLeavingResetsTheCountWhichLateFlightsTakeBelowZ
 
 namespace {
 
-// Until passengers ask for themselves, the stand-in says what each one wants.
-void Ask(Passenger* p, Kind kind, bool showing = true) { SeatGroupPassengerSeam::SetRequest(p, kind, showing); }
+// What a seated passenger asks for: its kind, and its request bubble shown or not.
+void Ask(Passenger* p, Kind kind, bool showing = true) {
+    p->_serviceState = kind;
+    p->ToggleServiceItemActive(showing);
+}
 
 struct SeatWorld : AreaWorld {
     ServiceArea* drinks = nullptr;
@@ -319,6 +321,8 @@ struct SeatWorld : AreaWorld {
         seatObj->SetTag("SeatTaken");
         auto* seat = seatObj->AddComponent<Seat>();
         auto* p = Child(seatObj, "Passenger")->AddComponent<Passenger>();
+        p->_serviceItemBubble.Reset(Child(p->GetSceneObject(), "Bubble"));
+        p->_rightHand.Reset(Child(p->GetSceneObject(), "RightHand")->GetTransform());
         seat->_pPassenger(p);
         return p;
     }
@@ -358,14 +362,14 @@ TEST(SeatGroupGive, OnlyTheFirstNeedingPassengerAndOnlyItsKind) {
         SceneObject* newest = w.player->_pLastCarryItem();
         w.AtGroup();
         Frames(3);
-        const std::string served = SeatGroupPassengerSeam::IsInNeedOfService(w.a) != c.showingA ? "A"
-                                   : !SeatGroupPassengerSeam::IsInNeedOfService(w.b)            ? "B"
+        const std::string served = w.a->IsInNeedOfService() != c.showingA ? "A"
+                                   : !w.b->IsInNeedOfService()            ? "B"
                                                                                                 : "";
         EXPECT_EQ(served, c.servedSeat);
         EXPECT_EQ(w.player->_pItemsCarried(), served.empty() ? 2 : 1);
         if (!served.empty()) {
             Passenger* to = served == "A" ? w.a : w.b;
-            EXPECT_EQ(newest->GetTransform()->Parent(), to->GetTransform()) << "the newest item goes";
+            EXPECT_EQ(to->_pItem(), newest) << "the newest item goes";
         }
     }
 }
@@ -387,16 +391,15 @@ TEST(SeatGroupGive, OneHandOverAtATimeEndingOnThePassengersTarget) {
     Frames(8);
     EXPECT_FALSE(w.group->_givingItem);
     EXPECT_EQ(Sounds::Plays(log, "GIVE_ITEM"), 1u);
+    ASSERT_NE(w.a->_pItem(), nullptr);
+    Testing::ExpectVecNear(w.a->_pItem()->GetTransform()->LocalPosition(), {0, 0.5f, 0});
+    Testing::ExpectSameRotation(w.a->_pItem()->GetTransform()->Rotation(), w.group->GetTransform()->Rotation(), 0.5f);
     Ask(w.b, Kind::DRINK);
     Frames(2);
     EXPECT_EQ(w.player->_pItemsCarried(), 0) << "then B is served";
     Frames(12);
-    for (Passenger* p : {w.a, w.b}) {
-        ASSERT_EQ(p->GetTransform()->ChildCount(), 1);
-        Platform::Transform* item = p->GetTransform()->GetChild(0);
-        Testing::ExpectVecNear(item->LocalPosition(), {0, 0.5f, 0});
-        Testing::ExpectSameRotation(item->Rotation(), w.group->GetTransform()->Rotation(), 0.5f);
-    }
+    ASSERT_NE(w.b->_pItem(), nullptr);
+    Testing::ExpectVecNear(w.b->_pItem()->GetTransform()->LocalPosition(), {0, 0.5f, 0});
     EXPECT_EQ(w.player->_pStackServiceType(), Kind::NONE);
 }
 
@@ -423,8 +426,8 @@ TEST(SeatGroupFaults, AnItemDestroyedInFlightFreesTheGroup) {
     w.AtGroup();
     Frames(2);  // the enter, then the first stay
     ASSERT_TRUE(w.group->_givingItem);
-    Platform::Transform* item = w.a->GetTransform()->GetChild(0);
-    RT().Destroy(item->GetSceneObject());  // the stop ends the meal
+    ASSERT_NE(w.a->_pItem(), nullptr);
+    RT().Destroy(w.a->_pItem());  // the stop ends the meal
     Frames(2);
     EXPECT_FALSE(w.group->_givingItem);
     Ask(w.a, Kind::DRINK);
@@ -457,8 +460,8 @@ TEST(SeatGroupFaults, AnItemStillFlyingToTheStackEndsAtThePassengersTarget) {
     w.drinks->GiveServiceItemsToPlayer();  // handed over from afar while the player stands here
     ASSERT_EQ(ServiceArea::ITEMS_BEING_GIVEN_COUNT, 2);
     Frame();
-    ASSERT_EQ(w.a->GetTransform()->ChildCount(), 1) << "the newest item, still in flight, goes on";
-    Platform::Transform* item = w.a->GetTransform()->GetChild(0);
+    ASSERT_NE(w.a->_pItem(), nullptr) << "the newest item, still in flight, goes on";
+    Platform::Transform* item = w.a->_pItem()->GetTransform();
     EXPECT_EQ(ServiceArea::ITEMS_BEING_GIVEN_COUNT, 1) << "its stack flight ended";
     EXPECT_EQ(Sounds::Plays(log, "GENERIC_START"), 1u);
     Frames(12);
