@@ -6,6 +6,7 @@
 #include "game/world/ObjectPool.h"
 #include "game/world/ResourceManager.h"
 #include "game/world/SaveData.h"
+#include "game/world/pickups/Coin.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Runtime.h"
@@ -21,27 +22,6 @@ using ERewardType = GlobalDefines::ERewardType;
 
 namespace {
 std::string Prefixed(const std::string& text) { return std::string(Chest::DEBUG_LOG_PREFIX) + text; }
-
-Platform::Vector3 InsideUnitSphere() {
-    for (;;) {
-        const Platform::Vector3 r(Platform::Random::Range(-1.0f, 1.0f), Platform::Random::Range(-1.0f, 1.0f),
-                                  Platform::Random::Range(-1.0f, 1.0f));
-        if (r.SqrMagnitude() <= 1.0f) return r;
-    }
-}
-
-// Stand-in until the dropped coin lands with its own issue: every object below the group is
-// one coin worth 1.
-struct CoinStandIn {
-    Platform::SceneObject* object;
-    int multiplier;
-};
-std::vector<CoinStandIn> CoinsBelow(Platform::SceneObject* group) {
-    std::vector<CoinStandIn> coins;
-    for (Platform::Transform* child : group->GetTransform()->Children())
-        coins.push_back({child->GetSceneObject(), 1});
-    return coins;
-}
 
 void SetActiveIf(const Platform::Ref<Platform::SceneObject>& obj, bool active) {
     if (Platform::SceneObject* o = obj.Get()) o->SetActive(active);
@@ -89,11 +69,11 @@ void Chest::SetupReward() {
             if (!group || _rewardCurrency != ECurrencyType::COIN) break;
             group->SetActive(true);
             _coinRewards = {};
-            for (const CoinStandIn& coin : CoinsBelow(group)) {
-                const int value = beacon ? 10 : coin.multiplier;
+            for (const Coin* coin : group->GetComponentsInChildren<Coin>(true)) {
+                const int value = beacon ? 10 : coin->_pMultiplier();
                 _coinRewards.push_back(CoinReward{value});
                 _rewardCurrencyTotal += value;
-                if (!beacon) Platform::Log::Info(Prefixed(" coin reward found " + coin.object->Name()), this);
+                if (!beacon) Platform::Log::Info(Prefixed(" coin reward found " + coin->GetSceneObject()->Name()), this);
             }
             const std::string count = std::to_string(_coinRewards.size());
             Platform::Log::Info(Prefixed(beacon ? "SOS_BEACON_COINS coinRewards:" + count : " coinRewards:" + count), this);
@@ -145,7 +125,7 @@ Platform::Routine Chest::Opening() {
     if (_rewardType == ERewardType::CURRENCY || _rewardType == ERewardType::SOS_BEACON_COINS) {
         for (std::size_t i = 0; i < _coinRewards.size(); ++i) {
             const Platform::Vector3 chest = GetTransform()->Position();
-            const Platform::Vector3 r = InsideUnitSphere();
+            const Platform::Vector3 r = Platform::Random::InsideUnitSphere();
             Platform::Vector3 from = chest + up + r;
             from.z = chest.z + up.z - (std::fabs(r.z) + 1.0f);
             CurrencyManager::AddCoin(from, _coinRewards[i].value);
@@ -154,7 +134,7 @@ Platform::Routine Chest::Opening() {
         _coinRewards = {};
     } else if (_rewardType == ERewardType::RESOURCE) {
         for (int i = 0; i < _rewardResourceTotal; ++i) {
-            ResourceManager::AddResource(_rewardResource, 1, GetTransform()->Position() + up + InsideUnitSphere(), true);
+            ResourceManager::AddResource(_rewardResource, 1, GetTransform()->Position() + up + Platform::Random::InsideUnitSphere(), true);
             co_await Platform::WaitForSeconds(0.1f);
         }
     }

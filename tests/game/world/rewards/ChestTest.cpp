@@ -10,6 +10,7 @@
 #include "game/world/ResourceManager.h"
 #include "game/world/Tile.h"
 #include "game/world/TileLocked.h"
+#include "game/world/pickups/Coin.h"
 #include "game/world/rewards/Chest.h"
 #include "platform/Time.h"
 #include "platform/assets/Instantiate.h"
@@ -173,7 +174,8 @@ TEST(ChestReward, ChosenFromWhereItIsAndWhatTheLockedTilesNeed) {
     }
 }
 
-// A chest template with resource objects and a group of three coins, one inactive.
+// A chest template with resource objects and a group of three coins worth 1, 2 and 3, the last
+// inactive, beside an object that is no coin.
 struct ChestTemplate {
     Chest* chest = nullptr;
     explicit ChestTemplate(ChestWorld& w) {
@@ -185,7 +187,12 @@ struct ChestTemplate {
         chest->_metal.Reset(Testing::Child(t, "Metal"));
         auto* coins = Testing::Child(t, "Coins");
         coins->SetActive(false);
-        for (int i = 0; i < 3; ++i) Testing::Child(coins, "Coin" + std::to_string(i))->SetActive(i != 2);
+        for (int i = 0; i < 3; ++i) {
+            auto* coin = Testing::Child(coins, "Coin" + std::to_string(i));
+            coin->AddComponent<Coin>()->_multiplier = i + 1;
+            coin->SetActive(i != 2);
+        }
+        Testing::Child(coins, "Sparkle");
         chest->_workbenchBonusCoin.Reset(coins);
     }
 };
@@ -203,14 +210,25 @@ TEST(ChestStart, ACoinChestCountsEveryCoinAndAResourceChestTakesTheSettingsAmoun
     ASSERT_NE(coinChest, nullptr);
     EXPECT_EQ(coinChest->_pRewardType(), Reward::CURRENCY);
     EXPECT_EQ(coinChest->_coinRewards.size(), 3u);
-    EXPECT_EQ(coinChest->_pCurrencyAmount(), 3);
+    EXPECT_EQ(coinChest->_pCurrencyAmount(), 6);
     EXPECT_TRUE(coinChest->_workbenchBonusCoin->ActiveSelf());
     EXPECT_TRUE(cap.HasExact(Platform::LogLevel::Info, "[Chest]  coinRewards:3"));
     EXPECT_TRUE(cap.HasExact(Platform::LogLevel::Info, "[Chest]  coin reward found Coin2"));
+    EXPECT_FALSE(cap.Has(Platform::LogLevel::Info, "Sparkle"));
+
+    // A beacon chest away from home pays 10 for every coin, whatever it is worth.
+    GameManager::_currentBiomeIndex = 1;
+    tmpl.chest->_pIsBeaconChest = true;
+    auto* beacon = Platform::Instantiate(w.chestTemplate, Platform::Vector3(40, 0, 0), Platform::Quaternion::Identity());
+    tmpl.chest->_pIsBeaconChest = false;
+    RT().Step(kFrame);
+    Chest* b = beacon->GetComponent<Chest>();
+    EXPECT_EQ(b->_pRewardType(), Reward::SOS_BEACON_COINS);
+    EXPECT_EQ(b->_pCurrencyAmount(), 30);
+    EXPECT_TRUE(cap.HasExact(Platform::LogLevel::Info, "[Chest] SOS_BEACON_COINS coinRewards:3"));
 
     // Away from home a resource chest: the manager's count, then the test amount once the
     // first-time-user experience is complete.
-    GameManager::_currentBiomeIndex = 1;
     w.world.gm->_numChestResources = 3;
     GameManager::NTestMapping::resource_chest_reward_amount = 7;
     for (bool ftueComplete : {false, true}) {
@@ -292,7 +310,7 @@ TEST(ChestContent, TheTemplateCarriesItsVisualEffectClipsResourcesAndThreeCoins)
     EXPECT_NE(c->_idleAnimation.Get(), c->_openAnimation.Get());
     for (auto* o : {c->_wood.Get(), c->_rope.Get(), c->_metal.Get()}) ASSERT_NE(o, nullptr);
     ASSERT_NE(c->_workbenchBonusCoin.Get(), nullptr);
-    const auto& coins = c->_workbenchBonusCoin->GetTransform()->Children();
+    const std::vector<Coin*> coins = c->_workbenchBonusCoin->GetComponentsInChildren<Coin>(true);
     ASSERT_EQ(coins.size(), 3u);
     EXPECT_FALSE(coins[2]->GetSceneObject()->ActiveSelf());
 }
