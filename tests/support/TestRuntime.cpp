@@ -47,4 +47,15 @@ void RestartTestRuntime() {
 }
 
 Platform::Runtime& RT() { return *Slot(); }
+
+bool StepUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& eachFrame,
+               double frame) {
+    const int frames = static_cast<int>(seconds / frame);
+    for (int i = 0; i < frames; ++i) {
+        if (done()) return true;
+        RT().Step(frame);
+        if (eachFrame) eachFrame();
+    }
+    return done();
+}
 }  // namespace Testing

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 namespace Platform {
 class Runtime;
@@ -12,4 +13,8 @@ void StopTestRuntime();
 void RestartTestRuntime();
 // The runtime of the running test.
 Platform::Runtime& RT();
+// Steps fixed frames until the condition holds, checked before each frame (eachFrame runs after
+// each); false if it still fails after the seconds.
+bool StepUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& eachFrame = {},
+               double frame = 1.0 / 60.0);
 }  // namespace Testing

@@ -28,53 +28,19 @@
 #include "platform/io/Paths.h"
 #include "platform/navigation/NavigationAgent.h"
 #include "support/TestRuntime.h"
+#include "support/TimedLog.h"
 
 using Platform::LogLevel;
 using Platform::Vector3;
 using Testing::RT;
+using Testing::StepUntil;
+using Testing::TimedLog;
 using B = BehaviourBase::EBehaviour;
 using State = GameManager::EGameState;
 
 namespace {
 
 constexpr double kStep = 1.0 / 60.0;
-
-// Log lines with the game time they were written at.
-struct TimedLog {
-    struct Line {
-        std::string text;
-        LogLevel level;
-        float time;
-    };
-    std::vector<Line> lines;
-    Platform::Event<const std::string&, LogLevel, const Platform::Object*>::CallbackType cb;
-    TimedLog() {
-        cb = Platform::Log::MessageReceived().Add([this](const std::string& t, LogLevel l, const Platform::Object*) {
-            lines.push_back({t, l, Platform::Time::GameTime()});
-        });
-    }
-    ~TimedLog() { Platform::Log::MessageReceived().Remove(cb); }
-    // Times of lines that are exactly the text.
-    std::vector<float> Times(const std::string& text) const {
-        std::vector<float> out;
-        for (const Line& l : lines)
-            if (l.text == text) out.push_back(l.time);
-        return out;
-    }
-    float First(const std::string& text) const {
-        const auto t = Times(text);
-        return t.empty() ? -1.0f : t.front();
-    }
-    // The texts of lines ending with the name, in order.
-    std::vector<std::string> Of(const std::string& name, const std::string& prefix) const {
-        std::vector<std::string> out;
-        for (const Line& l : lines)
-            if (l.text.rfind(prefix, 0) == 0 && l.text.size() > name.size() &&
-                l.text.compare(l.text.size() - name.size(), name.size(), name) == 0)
-                out.push_back(l.text.substr(0, l.text.size() - name.size()));
-        return out;
-    }
-};
 
 // The game scene running, the first carriage's seat tiles unlocked so its four seats count.
 Train* StartGame() {
@@ -86,18 +52,6 @@ Train* StartGame() {
     for (Tile* t : carriage->GetSceneObject()->GetComponentsInChildren<Tile>())
         if (t->_unlocked && t->_unlocked->GetComponentInChildren<Seat>(true)) t->Unlock(false);
     return train;
-}
-
-// Steps until the condition holds; false after the limit.
-template <class F>
-bool StepUntil(F done, double seconds, const std::function<void()>& eachFrame = {}) {
-    const int frames = static_cast<int>(seconds / kStep);
-    for (int i = 0; i < frames; ++i) {
-        if (done()) return true;
-        RT().Step(kStep);
-        if (eachFrame) eachFrame();
-    }
-    return done();
 }
 
 std::vector<Platform::Ref<Passenger>> CrowdOf(const Station* s) {
@@ -320,3 +274,4 @@ TEST(PassengerStops, ACrowdThatCannotReachTheTrainGivesUpAndTheTrainSetsOff) {
     }
     EXPECT_TRUE(log.Times(k43 + "Gave up boarding after 30 s " + gone).empty());
 }
+

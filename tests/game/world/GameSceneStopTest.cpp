@@ -33,44 +33,17 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "support/LogCapture.h"
 #include "support/TestRuntime.h"
+#include "support/TimedLog.h"
 
 using Platform::LogLevel;
 using Platform::Vector3;
 using Testing::RT;
+using Testing::TimedLog;
 using B = BehaviourBase::EBehaviour;
 
 namespace {
 
 constexpr double kStep = 1.0 / 60.0;
-
-// Log lines with the game time at which they were written.
-struct TimedLog {
-    struct Line {
-        std::string text;
-        LogLevel level;
-        float time;
-    };
-    std::vector<Line> lines;
-    Platform::Event<const std::string&, LogLevel, const Platform::Object*>::CallbackType cb;
-
-    TimedLog() {
-        cb = Platform::Log::MessageReceived().Add([this](const std::string& t, LogLevel l, const Platform::Object*) {
-            lines.push_back({t, l, Platform::Time::GameTime()});
-        });
-    }
-    ~TimedLog() { Platform::Log::MessageReceived().Remove(cb); }
-
-    std::vector<float> TimesOf(const std::string& text) const {
-        std::vector<float> out;
-        for (const Line& l : lines)
-            if (l.text == text) out.push_back(l.time);
-        return out;
-    }
-    std::size_t Count(LogLevel level) const {
-        return static_cast<std::size_t>(
-            std::count_if(lines.begin(), lines.end(), [level](const Line& l) { return l.level == level; }));
-    }
-};
 
 // As the program runs it: the start-up before the first scene, the first scene, 3600 fixed
 // frames, then the quit that saves.
@@ -80,11 +53,11 @@ TEST(GameSceneRun, TheFirstRunStopsAtItsFirstStationAndSetsOffAgain) {
     ASSERT_NE(Platform::SceneManager::LoadScene(0), nullptr);
     for (int i = 0; i < 3600; ++i) RT().Step(kStep);
 
-    const auto resumed = log.TimesOf("[GameManager] SwitchGameState: NULL --> RESUME_LEVEL");
-    const auto spawned = log.TimesOf("SpawnHaven: ");
-    const auto tail = log.TimesOf("[Station]  triggerEnter:Tail");
-    const auto stops = log.TimesOf("[GameManager] SwitchGameState: MOVE_TRAIN --> STATION");
-    const auto departures = log.TimesOf("[GameManager] SwitchGameState: STATION --> MOVE_TRAIN");
+    const auto resumed = log.Times("[GameManager] SwitchGameState: NULL --> RESUME_LEVEL");
+    const auto spawned = log.Times("SpawnHaven: ");
+    const auto tail = log.Times("[Station]  triggerEnter:Tail");
+    const auto stops = log.Times("[GameManager] SwitchGameState: MOVE_TRAIN --> STATION");
+    const auto departures = log.Times("[GameManager] SwitchGameState: STATION --> MOVE_TRAIN");
     ASSERT_EQ(resumed.size(), 1u);
     ASSERT_EQ(spawned.size(), 1u);
     ASSERT_FALSE(tail.empty());
