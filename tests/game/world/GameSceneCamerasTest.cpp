@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "game/screens/ScreenGame.h"
+#include "game/screens/ScreenLayerEffects.h"
 #include "game/screens/ScreenLoading.h"
 #include "game/screens/ScreenOverlayFadeToBlack.h"
 #include "game/world/CurrencyManager.h"
@@ -17,6 +20,7 @@
 #include "platform/gui/HeadlessGui.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/Text.h"
 #include "support/LogCapture.h"
 #include "support/TestRuntime.h"
 #include "ui/screens/ScreenFacade.h"
@@ -110,6 +114,47 @@ TEST(GameSceneCameras, InADevelopmentRunAddFiftyReachesTheStoreWithTheNextSave) 
     SaveDataFacade::Save();
     Platform::PlayerPrefs::Reopen();
     EXPECT_EQ(Platform::PlayerPrefs::GetInt("sk_c", -1), before + 50);
+}
+
+TEST(GameSceneCameras, InADevelopmentRunAddFiftyCutShortByTheFrontCameraIsCreditedOnceAndSaved) {
+    Platform::Development::SetDevelopmentBuild(true);
+    RunIntoTheGame();
+    ASSERT_TRUE(Testing::StepUntil(
+        [] {
+            return GameManager::_pGameState() == GameManager::EGameState::MOVE_TRAIN && ScreenGame::_pInstance() &&
+                   ScreenGame::_pInstance()->_pIsShowing();
+        },
+        20));
+    ScreenLayerEffects* effects = ScreenLayerEffects::_pInstance();
+    ASSERT_NE(effects, nullptr);
+    ASSERT_TRUE(effects->ActiveMovers().empty());
+    const int before = CurrencyManager::_pCoins();
+    std::vector<int> gains;
+    CurrencyManager::_OnCoinValueChanged += [&](int delta) { gains.push_back(delta); };
+
+    for (int f = 0; f < 3; ++f) Platform::InputFeed::TouchDown(f, {100.0f * static_cast<float>(f), 100.0f});
+    RT().StepFrames(80, kFrame);
+    Platform::InputFeed::ReleaseAllTouches();
+    RT().StepFrames(2, kFrame);
+    Platform::HeadlessGui& gui = *Platform::HeadlessGui::Current();
+    ASSERT_TRUE(gui.Press("Coins"));
+    RT().StepFrames(2, kFrame);
+    ASSERT_TRUE(gui.Press("Add 50"));
+    RT().StepFrames(2, kFrame);
+    EXPECT_FALSE(effects->ActiveMovers().empty()) << "the coins fly to the counter";
+    EXPECT_LT(CurrencyManager::_pCoins(), before + 50) << "credited on landing, not before";
+
+    GameManager::SwitchCamera(GameManager::ECamera::FRONT);
+    EXPECT_TRUE(effects->ActiveMovers().empty());
+    EXPECT_EQ(CurrencyManager::_pCoins(), before + 50);
+    RT().StepFrames(120, kFrame);
+    EXPECT_EQ(CurrencyManager::_pCoins(), before + 50) << "nothing arrives twice";
+    EXPECT_EQ(gains, std::vector<int>(50, 1));
+
+    SaveDataFacade::Save();
+    Platform::PlayerPrefs::Reopen();
+    EXPECT_EQ(Platform::PlayerPrefs::GetInt("sk_c", -1), before + 50);
+    EXPECT_EQ(ScreenGame::_pInstance()->_coinAmount->GetText(), std::to_string(before + 50));
 }
 
 }  // namespace
