@@ -19,6 +19,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Runtime.h"
+#include "platform/Startup.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
@@ -27,6 +28,7 @@
 #include "platform/assets/SceneManager.h"
 #include "platform/io/Paths.h"
 #include "platform/navigation/NavigationAgent.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "support/TestRuntime.h"
 #include "support/TimedLog.h"
 
@@ -275,3 +277,47 @@ TEST(PassengerStops, ACrowdThatCannotReachTheTrainGivesUpAndTheTrainSetsOff) {
     EXPECT_TRUE(log.Times(k43 + "Gave up boarding after 30 s " + gone).empty());
 }
 
+// As the program runs it, for a player who has bought the first carriage's two front seats: the
+// first scene, then 90 s of fixed frames.
+TEST(PassengerStops, AHeadlessRunWithTwoSeatsBoughtBoardsAndSeatsItsCrowdAndSetsOffAgain) {
+    Platform::PlayerPrefs::SetString("uzenti_sd", R"({"_levelTileSaveData": [
+        {"_saveKey": "T--8_8_CarriageStandard", "_isUnlocked": true, "_resources": [],
+         "_blueprintType": 0, "_tileType": 0, "_spawnedFromBluePrint": false},
+        {"_saveKey": "T-8_8_CarriageStandard", "_isUnlocked": true, "_resources": [],
+         "_blueprintType": 0, "_tileType": 0, "_spawnedFromBluePrint": false}],
+        "_playerCarryLimit": 2, "_trainCarriages": [0], "_carriageUnlockLevel": 1})");
+    TimedLog log;
+    Platform::Startup::RunBeforeFirstScene();
+    ASSERT_NE(Platform::SceneManager::LoadScene(0), nullptr);
+    RT().StepFrames(static_cast<int>(90 / kStep), kStep);
+
+    Train* train = GameManager::_pTrain();
+    ASSERT_NE(train, nullptr);
+    Carriage* carriage = train->_pCarriages()[0];
+    ASSERT_EQ(carriage->TotalSeats(), 2) << "the saved seats count";
+    // Everyone who stepped aboard walked the whole way, found a seat and sat in it.
+    std::vector<std::string> boarded;
+    for (const auto& l : log.lines)
+        if (l.text.rfind(k43 + "Board Train ", 0) == 0) boarded.push_back(l.text.substr((k43 + "Board Train ").size()));
+    ASSERT_EQ(boarded.size(), 2u);
+    const std::vector<std::string> walk = {k43 + "Can Try Boarding ", k43 + "Plan route towards train ",
+                                           k43 + "Move towards train ", k43 + "Boarding Stairs ", k43 + "Board Train "};
+    for (const std::string& name : boarded) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(log.Of(name, k43), walk);
+        EXPECT_GE(log.First(k40 + "found Seat " + name), log.First(k43 + "Board Train " + name));
+        EXPECT_GE(log.First(k40 + "Take Seat " + name), log.First(k40 + "found Seat " + name));
+    }
+    EXPECT_EQ(SeatedIn(carriage), 2);
+    // Every stop ends within 40 s.
+    const auto stops = log.Times(kStop);
+    const auto departures = log.Times(kGo);
+    ASSERT_FALSE(stops.empty());
+    ASSERT_EQ(departures.size(), stops.size());
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        EXPECT_GT(departures[i], stops[i]);
+        EXPECT_LE(departures[i] - stops[i], 40.0f);
+    }
+    EXPECT_EQ(Station::passengersBoarding, 0);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
