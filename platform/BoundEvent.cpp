@@ -65,4 +65,9 @@ void BoundEvent::Raise() {
     Event<>::Raise();
 }
 
+void BoundEvent::Raise(const Value& runTimeArgument) {
+    if (!calls.empty()) InvokeAll(calls, &runTimeArgument);
+    Event<>::Raise();
+}
+
 }  // namespace Platform

@@ -47,6 +47,9 @@ public:
     }
 
     void Raise();
+    // The bound calls that take the event's argument get `runTimeArgument`; listeners added in
+    // code are raised without it.
+    void Raise(const Value& runTimeArgument);
     void operator()() { Raise(); }
 };
 

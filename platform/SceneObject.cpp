@@ -3,6 +3,8 @@
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/Transform.h"
+#include "platform/reflection/Registry.h"
+#include "platform/reflection/Value.h"
 
 namespace Platform {
 
@@ -31,6 +33,40 @@ Scene* SceneObject::GetScene() const {
 
 SceneObject* SceneObject::ParentObject() const {
     return transform_->Parent() ? transform_->Parent()->GetSceneObject() : nullptr;
+}
+
+SceneObject* SceneObject::FindWithTag(const std::string& tag) {
+    SceneObject* found = nullptr;
+    if (const Runtime* rt = Runtime::Current())
+        rt->ForEachObject(false, [&](SceneObject* o) {
+            if (o->CompareTag(tag)) found = o;
+            return found == nullptr;
+        });
+    return found;
+}
+
+void SceneObject::SendMessageUpwards(const std::string& name, const Value& argument) {
+    // Receivers may reparent or destroy objects: the chain and each object's components are
+    // taken before any call, and whatever has died since is passed over.
+    std::vector<Ref<SceneObject>> chain;
+    for (SceneObject* o = this; o != nullptr; o = o->ParentObject()) chain.emplace_back(o);
+    for (const Ref<SceneObject>& ref : chain) {
+        SceneObject* o = ref.Get();
+        if (!o || o->destroying_ || !o->activeInHierarchy_) continue;
+        std::vector<Ref<Component>> components(o->componentView_.begin(), o->componentView_.end());
+        for (const Ref<Component>& cref : components) {
+            Component* c = cref.Get();
+            if (!c || c->destroying_) continue;
+            const TypeInfo* type = Registry::TypeOf(*c);
+            const MethodInfo* m = type ? type->FindMethod(name) : nullptr;
+            if (!m) continue;
+            const bool called = m->ParameterType() ? m->Invoke(*c, argument) : m->Invoke(*c);
+            if (!called)
+                Log::Error("[SceneObject] SendMessageUpwards: the argument does not fit '" + name + "' on " +
+                               type->Name() + " of " + o->Name(),
+                           c);
+        }
+    }
 }
 
 bool SceneObject::IsKeptAcrossScenes() const {

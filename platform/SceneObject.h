@@ -12,6 +12,7 @@ namespace Platform {
 
 class Scene;
 class Transform;
+class Value;
 
 // An object in a scene: a name, tag, layer, activity, one transform and ordered components.
 class SceneObject final : public Object {
@@ -28,6 +29,9 @@ public:
     const std::string& Tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+    // The first active object with the tag in the loaded scenes, in hierarchy order; none
+    // when no object carries it.
+    static SceneObject* FindWithTag(const std::string& tag);
     int Layer() const { return layer_; }
     // 0 to 31; anything else is refused with an error and the object keeps its layer.
     void SetLayer(int layer);
@@ -93,6 +97,10 @@ public:
     }
 
     SceneObject* ParentObject() const;
+    // Calls the method registered under `name` on every component of this object, then of each
+    // parent up to the root (inactive objects are passed over). A method without an argument
+    // is called without it; one whose argument does not fit is logged. Nothing needs to receive.
+    void SendMessageUpwards(const std::string& name, const Value& argument);
     // Grows each time the object leaves the active hierarchy, so waits can tell it happened.
     unsigned DeactivationCount() const { return deactivations_; }
     bool IsKeptAcrossScenes() const;

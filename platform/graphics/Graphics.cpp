@@ -16,6 +16,7 @@ DrawRecord::DrawRecord(Runtime& rt) {
         const int frame = Time::FrameCount();
         std::erase_if(draws, [frame](const DrawCall& d) { return d.frame < frame; });
         std::erase_if(blits, [frame](const BlitCall& b) { return b.frame < frame; });
+        std::erase_if(clears, [frame](const ClearCall& c) { return c.frame < frame; });
     });
 }
 
@@ -58,5 +59,22 @@ void Graphics::Blit(RenderTexture* source, RenderTexture* destination, Material*
 }
 
 const std::vector<BlitCall>& Graphics::FrameBlits() { return Runtime::Get().Service<DrawRecord>().blits; }
+
+void Graphics::Clear(bool clearDepth, bool clearColor, const Color& color) {
+    DrawRecord& record = Runtime::Get().Service<DrawRecord>();
+    ClearCall call;
+    call.target = record.activeTarget;
+    call.depth = clearDepth;
+    call.color = clearColor;
+    call.value = color;
+    call.frame = Time::FrameCount();
+    record.clears.push_back(std::move(call));
+}
+
+const std::vector<ClearCall>& Graphics::FrameClears() { return Runtime::Get().Service<DrawRecord>().clears; }
+
+RenderTexture* RenderTexture::Active() { return Runtime::Get().Service<DrawRecord>().activeTarget.Get(); }
+
+void RenderTexture::SetActive(RenderTexture* texture) { Runtime::Get().Service<DrawRecord>().activeTarget.Reset(texture); }
 
 }  // namespace Platform

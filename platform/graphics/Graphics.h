@@ -3,6 +3,7 @@
 
 #include "platform/Object.h"
 #include "platform/graphics/Material.h"
+#include "platform/math/Color.h"
 #include "platform/math/Matrix4x4.h"
 
 namespace Platform {
@@ -33,6 +34,15 @@ struct BlitCall {
     int frame = 0;
 };
 
+// A clear of the active image (none: the screen) for one frame.
+struct ClearCall {
+    Ref<RenderTexture> target;
+    bool depth = false;
+    bool color = false;
+    Color value;
+    int frame = 0;
+};
+
 class Graphics {
 public:
     // Draws the submesh for the current frame: headless, it is recorded until the next frame
@@ -47,6 +57,11 @@ public:
     static void Blit(RenderTexture* source, RenderTexture* destination, Material* material = nullptr, int pass = -1);
     // The blits since the current frame began, as FrameDraws.
     static const std::vector<BlitCall>& FrameBlits();
+
+    // Clears the depth and/or colour of the active image (RenderTexture::Active()); recorded
+    // headless, as the draws are.
+    static void Clear(bool clearDepth, bool clearColor, const Color& color);
+    static const std::vector<ClearCall>& FrameClears();
 };
 
 // The runtime's record of this frame's draws, cleared as each frame begins.
@@ -55,6 +70,8 @@ public:
     explicit DrawRecord(Runtime& rt);
     std::vector<DrawCall> draws;
     std::vector<BlitCall> blits;
+    std::vector<ClearCall> clears;
+    Ref<RenderTexture> activeTarget;  // kept across frames
 };
 
 }  // namespace Platform

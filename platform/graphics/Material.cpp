@@ -68,6 +68,30 @@ Vector4 Material::GetVector(const std::string& name) const {
     return it == values_.vectors.end() ? Vector4::Zero() : it->second;
 }
 
+void Material::SetTexture(const std::string& name, Texture2D* value) {
+    values_.renderTextures.erase(name);
+    values_.textures[name].Reset(value);
+}
+
+void Material::SetTexture(const std::string& name, RenderTexture* value) {
+    values_.textures.erase(name);
+    values_.renderTextures[name].Reset(value);
+}
+
+void Material::SetTexture(int nameId, RenderTexture* value) {
+    const std::string name = Shader::PropertyName(nameId);
+    if (name.empty()) {
+        Log::Error("[Material] SetTexture: no property has id " + std::to_string(nameId) + " on " + Name(), this);
+        return;
+    }
+    SetTexture(name, value);
+}
+
+RenderTexture* Material::GetRenderTexture(const std::string& name) const {
+    const auto it = values_.renderTextures.find(name);
+    return it == values_.renderTextures.end() ? nullptr : it->second.Get();
+}
+
 Texture2D* Material::GetTexture(const std::string& name) const {
     auto it = values_.textures.find(name);
     return it == values_.textures.end() ? nullptr : it->second.Get();

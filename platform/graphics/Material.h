@@ -5,6 +5,7 @@
 
 #include "platform/Object.h"
 #include "platform/assets/DataAsset.h"
+#include "platform/graphics/RenderTexture.h"
 #include "platform/graphics/Shader.h"
 #include "platform/graphics/Texture2D.h"
 #include "platform/math/Color.h"
@@ -18,6 +19,7 @@ struct MaterialValues {
     std::map<std::string, float> floats;
     std::map<std::string, Vector4> vectors;
     std::map<std::string, Ref<Texture2D>> textures;
+    std::map<std::string, Ref<RenderTexture>> renderTextures;  // made at run time, never in files
 };
 
 // Named values in files: "colors": [{"name": "_Color", "value": [1, 1, 1, 1]}], and the same for
@@ -65,7 +67,12 @@ public:
     Vector4 GetVector(const std::string& name) const;
     void SetVector(const std::string& name, const Vector4& value) { values_.vectors[name] = value; }
     Texture2D* GetTexture(const std::string& name) const;
-    void SetTexture(const std::string& name, Texture2D* value) { values_.textures[name].Reset(value); }
+    // A property holds one texture: setting an image or a render texture replaces the other.
+    void SetTexture(const std::string& name, Texture2D* value);
+    void SetTexture(const std::string& name, RenderTexture* value);
+    // By the id of Shader::PropertyToID; an id it never gave is logged and ignored.
+    void SetTexture(int nameId, RenderTexture* value);
+    RenderTexture* GetRenderTexture(const std::string& name) const;
 
     // The main colour, "_Color".
     Color GetColor() const { return GetColor(MAIN_COLOR); }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/Runtime.h"
 #include "platform/assets/LoadedAssets.h"
@@ -51,6 +54,32 @@ std::int64_t Shader::MemorySize() const {
 
 bool Shader::HasProperty(const std::string& name) const {
     return std::any_of(properties_.begin(), properties_.end(), [&](const ShaderProperty& p) { return p.name == name; });
+}
+
+namespace {
+struct PropertyIds {
+    std::mutex mutex;
+    std::map<std::string, int> ids;
+    std::vector<std::string> names;
+};
+PropertyIds& Ids() {
+    static PropertyIds table;
+    return table;
+}
+}  // namespace
+
+int Shader::PropertyToID(const std::string& name) {
+    PropertyIds& t = Ids();
+    std::lock_guard lock(t.mutex);
+    auto [it, added] = t.ids.try_emplace(name, static_cast<int>(t.names.size()));
+    if (added) t.names.push_back(name);
+    return it->second;
+}
+
+std::string Shader::PropertyName(int id) {
+    PropertyIds& t = Ids();
+    std::lock_guard lock(t.mutex);
+    return id >= 0 && static_cast<std::size_t>(id) < t.names.size() ? t.names[static_cast<std::size_t>(id)] : std::string();
 }
 
 Shader* Shader::Find(const std::string& name) {

@@ -34,6 +34,12 @@ public:
     // Destroys the named shader; false when there is none.
     static bool Remove(const std::string& name);
 
+    // A number standing for a property name, the same for the same name for as long as the
+    // program runs; materials take it in place of the name.
+    static int PropertyToID(const std::string& name);
+    // The name behind an id; empty for a number PropertyToID never gave.
+    static std::string PropertyName(int id);
+
 private:
     std::vector<ShaderProperty> properties_;
     int passCount_;

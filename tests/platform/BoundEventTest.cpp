@@ -124,4 +124,22 @@ TEST(BoundCalls, RunTimeArgumentsReachTheMethodAndConstantsWinOverThem) {
     EXPECT_TRUE(log.Has(LogLevel::Error, "no target"));
 }
 
+TEST(BoundCalls, AnEventRaisedWithAnArgumentPassesItToTheCallsThatTakeItThenRunsItsListeners) {
+    auto* receiver = Platform::SceneObject::Create("R")->AddComponent<Receiver>();
+    auto* other = Platform::SceneObject::Create("Other");
+    Platform::BoundEvent event;
+    event.calls.resize(2);
+    event.calls[0].target.Reset(receiver);
+    event.calls[0].method = "Take";
+    event.calls[0].argument = Platform::BoundArgument::RunTime;
+    event.calls[1] = event.calls[0];
+    event.calls[1].argument = Platform::BoundArgument::Object;
+    event.calls[1].objectArgument.Reset(receiver->GetSceneObject());
+    int listened = 0;
+    event.Add([&] { ++listened; });
+    event.Raise(Platform::Value::OfObject(other));
+    EXPECT_EQ(receiver->calls, (Strings{"Take Other", "Take R"}));
+    EXPECT_EQ(listened, 1);
+}
+
 }  // namespace

@@ -218,3 +218,56 @@ TEST(ImageEffects, EnabledCamerasInDepthOrderEffectsInComponentOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RenderTextures, PropertyIdsStandForNamesAndAMaterialTakesATextureByThem) {
+    const int mask = Shader::PropertyToID("_MaskTexture");
+    EXPECT_EQ(Shader::PropertyToID("_MaskTexture"), mask);
+    EXPECT_NE(Shader::PropertyToID("_OtherTexture"), mask);
+    EXPECT_EQ(Shader::PropertyName(mask), "_MaskTexture");
+
+    Material m("m");
+    Platform::Texture2D image(2, 2, "image");
+    m.SetTexture("_MaskTexture", &image);
+    Platform::RenderTexture target(8, 8, "ARGB32", "target");
+    m.SetTexture(mask, &target);
+    EXPECT_EQ(m.GetRenderTexture("_MaskTexture"), &target);
+    EXPECT_EQ(m.GetTexture("_MaskTexture"), nullptr) << "one texture per property";
+    m.SetTexture("_MaskTexture", &image);
+    EXPECT_EQ(m.GetRenderTexture("_MaskTexture"), nullptr);
+
+    Testing::LogCapture log;
+    m.SetTexture(-7, &target);
+    EXPECT_TRUE(log.Has(LogLevel::Error, "no property has id -7"));
+    EXPECT_EQ(m.GetTexture("_MaskTexture"), &image);
+}
+
+TEST(RenderTextures, ClearsGoToTheActiveImageAndAreKeptForTheFrame) {
+    EXPECT_EQ(Platform::RenderTexture::Active(), nullptr);
+    auto target = std::make_unique<Platform::RenderTexture>(4, 4, "ARGB32", "target");
+    EXPECT_EQ(target->DepthBits(), 24);
+    target->SetDepthBits(0);
+    target->SetFilterMode(Platform::FilterMode::Point);
+    EXPECT_EQ(target->DepthBits(), 0);
+    EXPECT_EQ(target->GetFilterMode(), Platform::FilterMode::Point);
+
+    Platform::Graphics::Clear(true, false, Color(1, 0, 0, 1));
+    Platform::RenderTexture::SetActive(target.get());
+    Platform::Graphics::Clear(true, true, Color(0, 0, 0, 0));
+    const auto& clears = Platform::Graphics::FrameClears();
+    ASSERT_EQ(clears.size(), 2u);
+    EXPECT_EQ(clears[0].target.Get(), nullptr) << "the screen";
+    EXPECT_FALSE(clears[0].color);
+    EXPECT_EQ(clears[1].target.Get(), target.get());
+    EXPECT_TRUE(clears[1].color && clears[1].depth);
+    EXPECT_EQ(clears[1].value, Color(0, 0, 0, 0));
+
+    RT().Step(1.0 / 60);
+    EXPECT_TRUE(Platform::Graphics::FrameClears().empty());
+    EXPECT_EQ(Platform::RenderTexture::Active(), target.get()) << "the target stays active across frames";
+    target.reset();
+    EXPECT_EQ(Platform::RenderTexture::Active(), nullptr) << "a destroyed target falls back to the screen";
+}
+
+}  // namespace
