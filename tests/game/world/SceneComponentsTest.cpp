@@ -9,12 +9,14 @@
 
 #include "game/world/components/ArcRender.h"
 #include "game/world/components/ArtificialGravity.h"
+#include "game/world/components/CollisionMessageRelay.h"
 #include "game/world/components/DistanceChecker.h"
 #include "game/world/components/Emoji.h"
 #include "game/world/components/Indicator.h"
 #include "game/world/components/SimplePath.h"
 #include "game/world/components/SimpleTraverser.h"
 #include "game/world/components/SpeechBubble.h"
+#include "game/world/components/TriggerCollisionSender.h"
 #include "platform/Runtime.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
@@ -30,8 +32,22 @@
 #include "support/MathExpect.h"
 #include "support/TestRuntime.h"
 
+namespace SceneComponentsTest {
+
+// Notes every object that reaches it.
+class Receiver : public Platform::Component {
+    PLATFORM_REFLECT(SceneComponentsTest::Receiver, Platform::Component, f.Method("OnHit", &Receiver::OnHit));
+
+public:
+    std::vector<Platform::SceneObject*> hits;
+    void OnHit(Platform::SceneObject* other) { hits.push_back(other); }
+};
+
+}  // namespace SceneComponentsTest
+
 using Platform::SceneObject;
 using Platform::Vector3;
+using SceneComponentsTest::Receiver;
 using Testing::RT;
 using Mode = SimpleTraverser::PlaybackMode;
 
@@ -263,6 +279,64 @@ TEST(ArcRender, OnePointDrawsTheTwoEndsAndNoEndPointIsAnError) {
                              "No Endpoint Transform assigned to Cable_Procedural component attached to Bare"));
 }
 
+SceneObject* Trigger(const std::string& name, const Vector3& at, SceneObject* parent = nullptr) {
+    auto* o = SceneObject::Create(name);
+    if (parent) o->GetTransform()->SetParent(parent->GetTransform(), false);
+    o->GetTransform()->SetPosition(at);
+    o->AddComponent<Platform::BoxCollider>()->SetIsTrigger(true);
+    return o;
+}
+
+SceneObject* KinematicBall(const Vector3& at) {
+    auto* ball = SceneObject::Create("Ball");
+    ball->GetTransform()->SetPosition(at);
+    ball->AddComponent<Platform::BoxCollider>();
+    ball->AddComponent<Platform::RigidBody>()->SetIsKinematic(true);
+    return ball;
+}
+
+TEST(CollisionMessageRelay, ATriggerReachesAReceiverOnAParentAndWorksWithoutOne) {
+    auto* cart = SceneObject::Create("Cart");
+    auto* receiver = cart->AddComponent<Receiver>();
+    auto* relay = Trigger("Sensor", {0, 0, 0}, cart)->AddComponent<CollisionMessageRelay>();
+    relay->onEnter = "OnHit";
+    relay->onExit = "OnHit";
+    Trigger("Lone", {30, 0, 0})->AddComponent<CollisionMessageRelay>()->onEnter = "OnHit";
+
+    auto* ball = KinematicBall({0, 0, 10});
+    RT().StepFrames(2, kDt);
+    ball->GetTransform()->SetPosition({0, 0, 0});
+    RT().StepFrames(3, kDt);
+    ASSERT_EQ(receiver->hits, (std::vector<SceneObject*>{ball})) << "entered once; no stay method set";
+    Testing::LogCapture cap;
+    ball->GetTransform()->SetPosition({30, 0, 0});  // into the lone one: nobody receives, no error
+    RT().StepFrames(3, kDt);
+    EXPECT_EQ(receiver->hits, (std::vector<SceneObject*>{ball, ball})) << "left the sensor";
+    EXPECT_EQ(cap.Count(Platform::LogLevel::Error), 0u);
+}
+
+TEST(TriggerCollisionSender, ItsBoundCallsGetTheOtherObjectAndUnsetEventsStayQuiet) {
+    auto* receiver = SceneObject::Create("Listener")->AddComponent<Receiver>();
+    auto* sender = Trigger("Gate", {0, 0, 0})->AddComponent<TriggerCollisionSender>();
+    Platform::BoundCall call;
+    call.target.Reset(receiver);
+    call.method = "OnHit";
+    call.argument = Platform::BoundArgument::RunTime;
+    sender->_onTriggerExit.calls.push_back(call);
+    int entered = 0;
+    sender->_onTriggerEnter.Add([&] { ++entered; });
+
+    auto* ball = KinematicBall({0, 0, 10});
+    RT().StepFrames(2, kDt);
+    ball->GetTransform()->SetPosition({0, 0, 0});
+    RT().StepFrames(3, kDt);
+    EXPECT_EQ(entered, 1);
+    EXPECT_TRUE(receiver->hits.empty());
+    ball->GetTransform()->SetPosition({0, 0, 10});
+    RT().StepFrames(3, kDt);
+    EXPECT_EQ(receiver->hits, (std::vector<SceneObject*>{ball}));
+}
+
 TEST(Indicator, TheMarkTurnsAgainstTheRoot) {
     auto* root = SceneObject::Create("Root");
     root->GetTransform()->SetLocalEulerAngles({10, 20, 30});
@@ -302,6 +376,10 @@ TEST(SceneComponentsSample, TheTraverserLoopsTheBodyFallsFastAndTheArcIsLaidOut)
     auto* gravity = RT().FindFirstObjectOfType<ArtificialGravity>();
     auto* arc = RT().FindFirstObjectOfType<ArcRender>();
     ASSERT_TRUE(traverser && gravity && arc);
+    auto* relay = RT().FindFirstObjectOfType<CollisionMessageRelay>();
+    ASSERT_NE(relay, nullptr);
+    EXPECT_EQ(relay->onEnter, "OnBumped");
+    ASSERT_NE(RT().FindFirstObjectOfType<TriggerCollisionSender>(), nullptr);
     ASSERT_NE(RT().FindFirstObjectOfType<SimplePath>(), nullptr);
     EXPECT_EQ(RT().FindFirstObjectOfType<SimplePath>()->distances.size(), 2u);
     const float startY = gravity->GetTransform()->Position().y;

@@ -9,6 +9,7 @@
 #include "game/world/Tile.h"
 #include "platform/assets/SceneManager.h"
 #include "game/world/scenery/AutoDoor.h"
+#include "game/world/scenery/Paintable.h"
 #include "game/world/GameManager.h"
 #include "game/world/scenery/Vegetation.h"
 #include "platform/Runtime.h"
@@ -20,6 +21,8 @@
 #include "platform/cameras/CameraNoise.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/Renderer.h"
 #include "platform/device/Device.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -258,6 +261,47 @@ TEST(AutoDoor, TheStandardCarriageHasOneOnItsFrontDoorway) {
     const Vector3 local = doors[0]->GetTransform()->LocalPosition();
     EXPECT_FLOAT_EQ(local.x, 0);
     EXPECT_GE(trigger->Size().x, 6.0f);
+}
+
+TEST(Paintable, ItsFirstFrameMakesFourMaskImagesAndHandsOneToTheMaterial) {
+    auto* o = SceneObject::Create("Wall");
+    auto* renderer = o->AddComponent<Platform::MeshRenderer>();
+    Platform::Material material("wall");
+    renderer->SetSharedMaterial(&material);
+    auto* paint = o->AddComponent<Paintable>();
+    paint->maxPaintablePixelArea = 1001;
+    EXPECT_FALSE(paint->isInitialised);
+    RT().Step(kDt);
+    ASSERT_TRUE(paint->isInitialised);
+    for (Platform::RenderTexture* t : {paint->getMask(), paint->getExtend(), paint->getUVIslands(), paint->getSupport()}) {
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->Width(), 512);
+        EXPECT_EQ(t->Height(), 512);
+        EXPECT_EQ(t->DepthBits(), 0);
+        EXPECT_EQ(t->GetFilterMode(), Platform::FilterMode::Bilinear);
+    }
+    EXPECT_EQ(paint->getRenderer(), renderer);
+    EXPECT_EQ(material.GetRenderTexture("_MaskTexture"), paint->getExtend());
+    EXPECT_EQ(paint->GetMaxPaintablePixelArea(), 500);
+
+    Platform::RenderTexture* first = paint->getExtend();
+    paint->Initialize(false);
+    EXPECT_EQ(paint->getExtend(), first) << "made once unless forced";
+    paint->Initialize(true);
+    EXPECT_EQ(material.GetRenderTexture("_MaskTexture"), paint->getExtend());
+
+    Platform::RenderTexture screenSide(4, 4);
+    Platform::RenderTexture::SetActive(&screenSide);
+    paint->Reset();
+    const auto& clears = Platform::Graphics::FrameClears();
+    ASSERT_EQ(clears.size(), 4u);
+    EXPECT_EQ(clears[0].target.Get(), paint->getMask());
+    EXPECT_EQ(clears[3].target.Get(), paint->getSupport());
+    for (const Platform::ClearCall& c : clears) {
+        EXPECT_TRUE(c.color && c.depth);
+        EXPECT_EQ(c.value, Platform::Color(0, 0, 0, 0));
+    }
+    EXPECT_EQ(Platform::RenderTexture::Active(), &screenSide) << "the previous target is put back";
 }
 
 }  // namespace

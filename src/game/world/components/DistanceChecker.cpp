@@ -9,17 +9,6 @@
 #include <string>
 
 namespace {
-// The first active object with the tag in the loaded scenes.
-Platform::SceneObject* FindWithTag(const std::string& tag) {
-    Platform::SceneObject* found = nullptr;
-    if (Platform::Runtime* rt = Platform::Runtime::Current())
-        rt->ForEachObject(false, [&](Platform::SceneObject* o) {
-            if (o->CompareTag(tag)) found = o;
-            return found == nullptr;
-        });
-    return found;
-}
-
 float DistanceTo(const Platform::Component& self, const Platform::SceneObject& other) {
     return Platform::Vector3::Distance(self.GetTransform()->Position(), other.GetTransform()->Position());
 }
@@ -27,7 +16,7 @@ float DistanceTo(const Platform::Component& self, const Platform::SceneObject& o
 
 void DistanceChecker::OnFirstFrame() {
     Platform::Component::OnFirstFrame();
-    _Player.Reset(FindWithTag(GlobalDefines::TAG_PLAYER));
+    _Player.Reset(Platform::SceneObject::FindWithTag(GlobalDefines::TAG_PLAYER));
     Platform::SceneObject* player = _Player.Get();
     if (!player) {
         Platform::Log::Warning("[DistanceChecker] " + Name() + ": no object tagged \"Player\"; it does nothing", this);
