@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -24,6 +25,15 @@ bool ParseU64(const char* text, std::uint64_t& out) {
     out = v;
     return true;
 }
+bool ParsePositiveSeconds(const char* text, double& out) {
+    if (!text || !*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(text, &end);
+    if (errno != 0 || *end != '\0' || !(v > 0) || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
 }  // namespace
 
 bool HasDisplay() {
@@ -40,7 +50,7 @@ std::string DefaultDataDir() {
 
 std::string Usage() {
     return "usage: carriages [--headless] [--dev] [--frames N] [--data-dir DIR] [--assets DIR] [--seed S]\n"
-           "                 [--online] [--print-prefs] [--version]\n"
+           "                 [--online] [--print-prefs] [--play FILE] [--report-every S] [--version]\n"
            "  --headless      run without a window (the default when there is no display)\n"
            "  --dev           development run: developer tools such as the debug menu are available\n"
            "  --frames N      run N frames at a fixed 1/60 s step, then exit (default: until quit)\n"
@@ -49,11 +59,13 @@ std::string Usage() {
            "  --seed S        seed of the shared random generator\n"
            "  --online        allow requests to other hosts (default: this machine only)\n"
            "  --print-prefs   after the run, print every stored preference (key, type, value)\n"
+           "  --play FILE     drive the run by a play script (touches and keys, with checks on the game)\n"
+           "  --report-every S  every S simulated seconds, log objects, heap, completed stops and game state\n"
            "  --version       print the application version and exit\n"
            "  --help          show this text\n"
            "exit status: 0 done, 1 the assets or the first scene cannot be loaded, 2 a bad flag,\n"
            "             3 progress could not be saved (the data folder or its store cannot be written)\n"
-           "             or --print-prefs cannot read the store\n";
+           "             or --print-prefs cannot read the store, or a play-script step timed out\n";
 }
 
 ParseResult ParseOptions(int argc, char** argv, Options& out, std::string& error) {
@@ -107,6 +119,21 @@ ParseResult ParseOptions(int argc, char** argv, Options& out, std::string& error
             if (!v) return ParseResult::Error;
             if (!ParseU64(v, out.seed)) {
                 error = "bad value for --seed: " + std::string(v);
+                return ParseResult::Error;
+            }
+        } else if (arg == "--play") {
+            const char* v = value("--play");
+            if (!v) return ParseResult::Error;
+            if (!*v) {
+                error = "--play needs a script file";
+                return ParseResult::Error;
+            }
+            out.playFile = v;
+        } else if (arg == "--report-every") {
+            const char* v = value("--report-every");
+            if (!v) return ParseResult::Error;
+            if (!ParsePositiveSeconds(v, out.reportEvery)) {
+                error = "bad value for --report-every: " + std::string(v);
                 return ParseResult::Error;
             }
         } else {

@@ -14,6 +14,8 @@ struct Options {
     std::string dataDir;
     std::string assetsDir;
     std::uint64_t seed = 1;
+    std::string playFile;      // a play script that drives the run
+    double reportEvery = 0;    // simulated seconds between report lines; 0: none
 };
 
 enum class ParseResult { Run, Help, Error };
@@ -24,6 +26,7 @@ enum ExitStatus : int {
     kExitBrokenAssets = 1,  // the assets folder or the first scene cannot be loaded
     kExitBadFlag = 2,
     kExitNotSaved = 3,  // progress could not be saved, or --print-prefs could not read the store
+    kExitPlayFailed = 3,  // a play-script step timed out or failed
 };
 
 ParseResult ParseOptions(int argc, char** argv, Options& out, std::string& error);

@@ -38,6 +38,8 @@ public:
 
     // The first joystick on an object of that name in the loaded scenes.
     static Joystick* Find(const std::string& name);
+    // The rectangle a touch must begin in: the base, else the joystick's own.
+    RectTransform* Base() const;
 
 protected:
     void OnCreate() override;
@@ -45,7 +47,6 @@ protected:
     void OnDisable() override;
 
 private:
-    RectTransform* Base() const;
     void Release();
     void ApplyVisuals();
 
