@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "game/characters/CharacterBase.h"
+#include "game/ftue/FtueController.h"
 #include "game/screens/ScreenOverlayFadeToBlack.h"
 #include "game/train/Station.h"
 #include "game/train/Train.h"
@@ -17,8 +18,10 @@
 #include "platform/Runtime.h"
 #include "platform/Transform.h"
 #include "platform/assets/Instantiate.h"
+#include "platform/graphics/Outline.h"
 #include "platform/math/Quaternion.h"
 #include "platform/navigation/Navigation.h"
+#include "ui/rendering/CameraHelpers.h"
 
 namespace {
 struct State {
@@ -282,6 +285,25 @@ Platform::Routine WorldManager::ResetRoutine() {
 void WorldManager::DisableResources(const std::vector<Platform::SceneObject*>& resources) {
     for (Platform::SceneObject* r : resources)
         if (r) r->SetActive(false);
+}
+
+void WorldManager::AddOutlineIfNeeded(const std::vector<Platform::SceneObject*>& resourceObjs) {
+    const bool arrows = FtueController::GetFtueStage() <= 1 && _activeTerrainSections.size() <= 1;
+    for (Platform::SceneObject* o : resourceObjs) {
+        if (!o) continue;
+        Platform::Outline* outline = o->GetComponent<Platform::Outline>();
+        if (!outline) {
+            outline = o->AddComponent<Platform::Outline>();
+            outline->SetOutlineWidth(OUTLINE_WIDTH);
+        }
+        outline->SetEnabled(false);
+        if (!arrows) continue;
+        const Platform::Vector3 p = o->GetTransform()->LocalPosition();
+        // The arrow faces the camera: one below the object means it has its arrow already.
+        if (std::abs(p.x) <= 0.25f && p.z > 0 && p.z < 0.75f && !o->GetComponentInChildren<FaceCamera>(true) &&
+            _pickupArrowObj)
+            Platform::Instantiate(_pickupArrowObj.Get(), o->GetTransform());
+    }
 }
 
 bool WorldManager::IsDestinationReachedable(const Platform::Vector3& from, const Platform::Vector3& to,

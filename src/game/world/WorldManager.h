@@ -34,6 +34,7 @@ public:
     static constexpr float RECYCLE_DISTANCE_SQ_FACTOR = 0.75f;
     static constexpr int START_SECTION_COUNT = 5;
     static constexpr float TRACK_SHIFT_FACTOR = 4.5f;
+    static constexpr float OUTLINE_WIDTH = 2.25f;
 
     // Set in the editor.
     float _zResetPos = 0;
@@ -70,6 +71,9 @@ public:
     // Nothing in the game calls these.
     bool IsDestinationReachedable(const Platform::Vector3& from, const Platform::Vector3& to, int navLayer) const;
     void DisableResources(const std::vector<Platform::SceneObject*>& resources);
+    // Gives each object a disabled outline; early in the first lesson, before the world
+    // streams, a pickup just ahead of its parent's origin also gets an arrow over it.
+    void AddOutlineIfNeeded(const std::vector<Platform::SceneObject*>& resourceObjs);
 
     // One message per broken rule of the editor values (also logged as errors on creation);
     // empty when the world can stream.

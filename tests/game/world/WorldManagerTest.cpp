@@ -8,6 +8,7 @@
 
 #include "game/GameWorld.h"
 #include "game/characters/CharacterBase.h"
+#include "game/ftue/FtueController.h"
 #include "game/world/WorldManager.h"
 #include "platform/cameras/VirtualCamera.h"
 #include "game/world/scenery/TerrainSection.h"
@@ -17,8 +18,10 @@
 #include "platform/Runtime.h"
 #include "platform/Time.h"
 #include "platform/assets/SceneManager.h"
+#include "platform/graphics/Outline.h"
 #include "platform/physics/Collider.h"
 #include "support/LogCapture.h"
+#include "ui/rendering/CameraHelpers.h"
 
 using Platform::SceneObject;
 using Platform::Vector3;
@@ -473,6 +476,42 @@ TEST(WorldResetMembers, APooledSectionIsAMemberOnlyWhileOutAndItsPlantsGoBack) {
     EXPECT_EQ(std::find(members.begin(), members.end(), ts), members.end());
     EXPECT_EQ(plant->GetTransform()->LocalPosition(), Vector3(6, 0, 30));
     EXPECT_FALSE(plant->_hasImpact);
+}
+
+TEST(WorldManagerOutlines, EachGetsADisabledOutlineAndAnEarlyPickupJustAheadOneArrow) {
+    StreamWorld w;
+    auto* o = SceneObject::Create("WorldManager");
+    auto* wm = o->AddComponent<WorldManager>();  // the game manager never starts: no sections
+    auto* arrow = Testing::Child(w.holder, "Arrow");
+    arrow->AddComponent<FaceCamera>();
+    wm->_pickupArrowObj.Reset(arrow);
+    FtueController::_stage = 1;
+
+    auto* tile = SceneObject::Create("Tile");
+    auto* ahead = Testing::Child(tile, "Ahead", {0.2f, 0, 0.5f});
+    auto* wide = Testing::Child(tile, "Wide", {0.3f, 0, 0.5f});
+    auto* atOrigin = Testing::Child(tile, "AtOrigin", {0, 0, 0});
+    auto* far = Testing::Child(tile, "Far", {0, 0, 0.75f});
+    auto* own = ahead->AddComponent<Platform::Outline>();
+    own->SetOutlineWidth(5);
+    const std::vector<SceneObject*> pickups{ahead, wide, atOrigin, far};
+    auto arrows = [](SceneObject* p) { return p->GetComponentsInChildren<FaceCamera>(true).size(); };
+
+    wm->AddOutlineIfNeeded(pickups);
+    wm->AddOutlineIfNeeded(pickups);  // a second pass adds nothing
+    for (SceneObject* p : pickups) {
+        auto* outline = p->GetComponent<Platform::Outline>();
+        ASSERT_NE(outline, nullptr) << p->Name();
+        EXPECT_FALSE(outline->Enabled()) << p->Name();
+        EXPECT_FLOAT_EQ(outline->OutlineWidth(), p == ahead ? 5.0f : WorldManager::OUTLINE_WIDTH) << p->Name();
+        EXPECT_EQ(p->GetComponents<Platform::Outline>().size(), 1u) << p->Name();
+        EXPECT_EQ(arrows(p), p == ahead ? 1u : 0u) << p->Name();
+    }
+
+    FtueController::_stage = 2;
+    auto* later = Testing::Child(tile, "Later", {0, 0, 0.5f});
+    wm->AddOutlineIfNeeded({later});
+    EXPECT_EQ(arrows(later), 0u) << "past the first lesson";
 }
 
 }  // namespace
