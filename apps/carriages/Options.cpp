@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/window/Window.h"
+
 namespace Carriages {
 namespace {
 bool ParseLong(const char* text, long& out) {
@@ -34,13 +36,23 @@ bool ParsePositiveSeconds(const char* text, double& out) {
     out = v;
     return true;
 }
+// "WxH" with both sides from 1 to 16384.
+bool ParseSize(const char* text, int& w, int& h) {
+    if (!text) return false;
+    const std::string_view s(text);
+    const std::size_t x = s.find('x');
+    if (x == std::string_view::npos) return false;
+    long a = 0, b = 0;
+    const std::string left(s.substr(0, x)), right(s.substr(x + 1));
+    if (!ParseLong(left.c_str(), a) || !ParseLong(right.c_str(), b)) return false;
+    if (a < 1 || b < 1 || a > 16384 || b > 16384) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
 }  // namespace
 
-bool HasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
-}
+bool HasDisplay() { return Platform::DisplayAvailable(); }
 
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/carriages";
@@ -51,7 +63,10 @@ std::string DefaultDataDir() {
 std::string Usage() {
     return "usage: carriages [--headless] [--dev] [--frames N] [--data-dir DIR] [--assets DIR] [--seed S]\n"
            "                 [--online] [--print-prefs] [--play FILE] [--report-every S] [--version]\n"
+           "                 [--window WxH] [--screenshot FILE]\n"
            "  --headless      run without a window (the default when there is no display)\n"
+           "  --window WxH    the window's size in pixels (default 540x960)\n"
+           "  --screenshot F  when the run ends, write its last frame to the PNG file F (needs a window)\n"
            "  --dev           development run: developer tools such as the debug menu are available\n"
            "  --frames N      run N frames at a fixed 1/60 s step, then exit (default: until quit)\n"
            "  --data-dir DIR  persistent-data folder (default $XDG_DATA_HOME/carriages or ~/.local/share/carriages)\n"
@@ -98,6 +113,21 @@ ParseResult ParseOptions(int argc, char** argv, Options& out, std::string& error
                 error = "bad value for --frames: " + std::string(v);
                 return ParseResult::Error;
             }
+        } else if (arg == "--window") {
+            const char* v = value("--window");
+            if (!v) return ParseResult::Error;
+            if (!ParseSize(v, out.windowWidth, out.windowHeight)) {
+                error = "bad value for --window (WxH, e.g. 540x960): " + std::string(v);
+                return ParseResult::Error;
+            }
+        } else if (arg == "--screenshot") {
+            const char* v = value("--screenshot");
+            if (!v) return ParseResult::Error;
+            if (!*v) {
+                error = "--screenshot needs a file";
+                return ParseResult::Error;
+            }
+            out.screenshot = v;
         } else if (arg == "--data-dir") {
             const char* v = value("--data-dir");
             if (!v) return ParseResult::Error;

@@ -16,6 +16,9 @@ struct Options {
     std::uint64_t seed = 1;
     std::string playFile;      // a play script that drives the run
     double reportEvery = 0;    // simulated seconds between report lines; 0: none
+    int windowWidth = 540;  // --window WxH
+    int windowHeight = 960;
+    std::string screenshot;  // --screenshot FILE
 };
 
 enum class ParseResult { Run, Help, Error };

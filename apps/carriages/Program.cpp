@@ -24,6 +24,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/StoredPreferences.h"
 #include "platform/web/WebTransport.h"
+#include "platform/window/Window.h"
 
 namespace Carriages {
 
@@ -63,6 +64,10 @@ int Program::Start() {
         done_ = true;
         return kExitOk;
     }
+    // The window first, so the first scene starts on its screen size.
+    if (!options_.headless) window_ = Platform::Window::OpenOrSayWhy({options_.windowWidth, options_.windowHeight});
+    if (!window_ && !options_.screenshot.empty())
+        Platform::Log::Warning("[carriages] --screenshot needs a window; none is written");
     // The debug menu's built-in pages from the libraries above the core one.
     VeltoDebugMenuManager::InstallCorePages();
     DeviceDebugPages::Install();
@@ -82,9 +87,6 @@ int Program::Start() {
                      firstError.empty() ? "the build lists no scenes" : firstError.c_str());
         return kExitBrokenAssets;
     }
-    if (!options_.headless) {
-        Platform::Log::Info("[carriages] no renderer is built yet; running headless");
-    }
     nextReport_ = options_.reportEvery;
     started_ = true;
     return kExitOk;
@@ -93,6 +95,10 @@ int Program::Start() {
 bool Program::Frame() {
     if (!started_ || done_) return false;
     if (stopRequested_ || !runtime_->IsRunning() || (options_.frames >= 0 && frames_ >= options_.frames)) {
+        done_ = true;
+        return false;
+    }
+    if (window_ && !window_->BeginFrame()) {  // closed: the run ends through the quit below
         done_ = true;
         return false;
     }
@@ -106,6 +112,7 @@ bool Program::Frame() {
     }
     if (beforeFrame) beforeFrame();
     runtime_->Step(kStep);
+    if (window_) window_->EndFrame(*runtime_);
     ++frames_;
     if (options_.reportEvery > 0) Report();
     return true;
@@ -131,6 +138,7 @@ int Program::Finish() {
     if (script_ && !script_->Failed() && !script_->Finished()) script_->ReportUnfinished();
     // Every run ends through the runtime's quit: the application close stores the close time
     // and saves; what close handlers write after that waits for the next close, as on a phone.
+    if (window_) window_->Finish(*runtime_, options_.screenshot);
     runtime_->Quit();
     std::printf("carriages: frames=%ld simulated=%.3fs objects=%zu\n", frames_, Platform::Time::UnscaledTime(),
                 runtime_->LiveObjectCount());

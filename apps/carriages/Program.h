@@ -7,6 +7,7 @@
 
 namespace Platform {
 class Runtime;
+class Window;
 }
 
 namespace Carriages {
@@ -52,6 +53,7 @@ private:
     Options options_;
     std::unique_ptr<Platform::Runtime> runtime_;
     std::unique_ptr<PlayScript> script_;
+    std::unique_ptr<Platform::Window> window_;  // none when headless; closed before the runtime ends
     long frames_ = 0;
     double nextReport_ = 0;
     bool started_ = false;

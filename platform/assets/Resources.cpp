@@ -11,6 +11,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/assets/LoadedAssets.h"
 #include "platform/assets/detail/AssetStore.h"
+#include "platform/graphics/PrimitiveMeshes.h"
 #include "platform/io/Files.h"
 #include "platform/io/Paths.h"
 
@@ -249,6 +250,7 @@ AssetDocs::Resolvers AssetStore::MakeResolvers() {
         if (target.IsSameOrDerivedFrom(Registry::TypeOf<TextResource>())) return Text(name, &error);
         if (target.IsSameOrDerivedFrom(Registry::TypeOf<AudioClip>())) return Clip(name, &error);
         if (target.IsSameOrDerivedFrom(Registry::TypeOf<AudioMixerGroup>())) return MixerGroup(name, &error);
+        if (target.IsSameOrDerivedFrom(Registry::TypeOf<Mesh>())) return BuiltinMesh(name, &error);
         if (Registry::TypeOf<TextResource>().Is(target)) {
             // A reference to any object: a data asset of that name first, then a text.
             if (DataAsset* a = Asset(name, &error)) return a;
@@ -258,6 +260,20 @@ AssetDocs::Resolvers AssetStore::MakeResolvers() {
         return Asset(name, &error);
     };
     return r;
+}
+
+Mesh* AssetStore::BuiltinMesh(const std::string& name, std::string* error) {
+    if (auto it = meshes_.find(name); it != meshes_.end() && it->second->IsAlive()) return it->second;
+    std::unique_ptr<Mesh> made = PrimitiveMeshes::Make(name);
+    if (!made) {
+        Report("\"" + name + "\" is not a built-in mesh", error);
+        return nullptr;
+    }
+    Mesh* raw = made.get();
+    owned_.push_back(std::move(made));
+    meshes_[name] = raw;
+    names_[raw] = name;
+    return raw;
 }
 
 AssetDocs::Naming AssetStore::MakeNaming() {
@@ -270,6 +286,11 @@ AssetDocs::Naming AssetStore::MakeNaming() {
 // ---------------------------------------------------------------- Resources
 
 std::string Resources::Folder() { return Files::Combine(Paths::AssetsPath(), "Resources"); }
+
+Mesh* Resources::LoadMesh(std::string_view name) {
+    AssetStore* store = AssetStore::Current();
+    return store ? store->BuiltinMesh(std::string(name)) : nullptr;
+}
 
 TextResource* Resources::LoadText(std::string_view name) {
     AssetStore* store = AssetStore::Current();

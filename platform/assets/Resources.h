@@ -11,6 +11,7 @@ namespace Platform {
 
 class AsyncOperation;
 class AudioClip;
+class Mesh;
 class SceneObject;
 
 // A text among the resources, such as "BuildInfo" or "localisation".
@@ -58,6 +59,10 @@ public:
     // Decoded on first use and listed with the loaded assets; none for a name that only a text
     // or data asset has.
     static AudioClip* LoadAudioClip(std::string_view name);
+
+    // A built-in shape ("Cube", "Plane", "Quad", "Cylinder", "Sphere", "Capsule"), the same mesh
+    // for every use of the name; none for another name.
+    static Mesh* LoadMesh(std::string_view name);
 
     // A new data asset with default values, made in code and kept by the resources.
     static DataAsset* CreateDataAsset(const TypeInfo& type);

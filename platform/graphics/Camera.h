@@ -32,7 +32,8 @@ class Camera : public Component {
         f.Field("depth", &Camera::depth_);
         f.Field("depthTextureMode", &Camera::depthTextureMode_);
         f.Field("clearFlags", &Camera::clearFlags_);
-        f.Field("backgroundColor", &Camera::backgroundColor_));
+        f.Field("backgroundColor", &Camera::backgroundColor_);
+        f.Field("cullingMask", &Camera::cullingMask_));
 
     // Vertical field of view in degrees (perspective).
     float FieldOfView() const { return fieldOfView_; }
@@ -60,6 +61,12 @@ class Camera : public Component {
     void SetClearFlags(ClearFlags flags) { clearFlags_ = flags; }
     const Color& BackgroundColor() const { return backgroundColor_; }
     void SetBackgroundColor(const Color& color) { backgroundColor_ = color; }
+
+    // The layers whose renderers it draws, one bit per layer (all by default); canvases it
+    // carries draw whatever their layer.
+    int CullingMask() const { return cullingMask_; }
+    void SetCullingMask(int mask) { cullingMask_ = mask; }
+    bool DrawsLayer(int layer) const { return layer >= 0 && layer < 32 && ((cullingMask_ >> layer) & 1) != 0; }
 
     int PixelWidth() const;
     int PixelHeight() const;
@@ -103,6 +110,7 @@ private:
     int depthTextureMode_ = 0;
     ClearFlags clearFlags_ = ClearFlags::Skybox;
     Color backgroundColor_ = Color(0.19f, 0.30f, 0.47f, 0.0f);
+    int cullingMask_ = -1;
 };
 
 namespace GeometryUtility {

@@ -21,6 +21,7 @@ std::int64_t Mesh::MemorySize() const {
 }
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
+    ++version_;
     vertices_ = std::move(vertices);
     const int n = static_cast<int>(vertices_.size());
     for (auto& list : submeshes_) {
@@ -47,6 +48,7 @@ void Mesh::SetVertices(std::vector<Vector3> vertices) {
 
 template <class V>
 bool Mesh::SetChannel(std::vector<V>& channel, std::vector<V> values, const char* what) {
+    ++version_;
     if (values.size() != vertices_.size()) {
         Log::Error("[Mesh] " + std::to_string(values.size()) + " " + what + " for the " +
                        std::to_string(vertices_.size()) + " vertices of " + Name(),
@@ -62,6 +64,7 @@ bool Mesh::SetColors(std::vector<Color> colors) { return SetChannel(colors_, std
 bool Mesh::SetUV(std::vector<Vector2> uv) { return SetChannel(uv_, std::move(uv), "texture coordinates"); }
 
 void Mesh::CombineMeshes(const std::vector<CombineInstance>& instances) {
+    ++version_;
     std::vector<const CombineInstance*> used;
     bool normals = false, colors = false, uv = false;
     for (const CombineInstance& ci : instances) {
@@ -100,7 +103,10 @@ void Mesh::CombineMeshes(const std::vector<CombineInstance>& instances) {
     RecalculateBounds();
 }
 
-void Mesh::SetSubMeshCount(int count) { submeshes_.resize(static_cast<std::size_t>(std::max(1, count))); }
+void Mesh::SetSubMeshCount(int count) {
+    ++version_;
+    submeshes_.resize(static_cast<std::size_t>(std::max(1, count)));
+}
 
 const std::vector<int>& Mesh::GetTriangles(int submesh) const {
     static const std::vector<int> none;
@@ -115,6 +121,7 @@ std::vector<int> Mesh::Triangles() const {
 }
 
 bool Mesh::SetTriangles(std::vector<int> triangles, int submesh) {
+    ++version_;
     if (submesh < 0 || submesh >= SubMeshCount()) {
         Log::Error("[Mesh] SetTriangles: " + Name() + " has no submesh " + std::to_string(submesh), this);
         return false;
@@ -149,6 +156,7 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::Clear() {
+    ++version_;
     vertices_.clear();
     normals_.clear();
     colors_.clear();

@@ -66,6 +66,9 @@ public:
     // The bytes of the vertex, normal, colour, texture-coordinate and index arrays.
     std::int64_t MemorySize() const;
 
+    // Counts changes to the geometry, so a drawing device knows when to upload it again.
+    std::uint64_t Version() const { return version_; }
+
 private:
     template <class V>
     bool SetChannel(std::vector<V>& channel, std::vector<V> values, const char* what);
@@ -76,6 +79,7 @@ private:
     std::vector<Vector2> uv_;
     std::vector<std::vector<int>> submeshes_{1};
     Bounds bounds_;
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace Platform

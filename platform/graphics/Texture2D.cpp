@@ -44,6 +44,7 @@ void Texture2D::Resize(int width, int height) {
     height_ = AtLeastOne(height, "height");
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Color());
     dirty_ = true;
+    ++version_;
 }
 
 std::size_t Texture2D::Index(int x, int y) const {
@@ -57,6 +58,7 @@ Color Texture2D::GetPixel(int x, int y) const { return pixels_[Index(x, y)]; }
 void Texture2D::SetPixel(int x, int y, const Color& color) {
     pixels_[Index(x, y)] = color;
     dirty_ = true;
+    ++version_;
 }
 
 bool Texture2D::SetPixels(const std::vector<Color>& pixels) {
@@ -66,12 +68,14 @@ bool Texture2D::SetPixels(const std::vector<Color>& pixels) {
     }
     pixels_ = pixels;
     dirty_ = true;
+    ++version_;
     return true;
 }
 
 void Texture2D::Fill(const Color& color) {
     for (auto& p : pixels_) p = color;
     dirty_ = true;
+    ++version_;
 }
 
 void Texture2D::Apply() { dirty_ = false; }

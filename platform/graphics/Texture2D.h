@@ -39,6 +39,8 @@ public:
     void Apply();
     // Whether the pixels changed since the last Apply().
     bool IsDirty() const { return dirty_; }
+    // Counts changes to the pixels, so a drawing device knows when to upload them again.
+    std::uint64_t Version() const { return version_; }
 
 private:
     std::size_t Index(int x, int y) const;
@@ -47,6 +49,7 @@ private:
     int height_;
     std::vector<Color> pixels_;
     bool dirty_ = true;
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace Platform

@@ -16,6 +16,7 @@ class SceneObject;
 class Transform;
 class AudioClip;
 class AudioMixerGroup;
+class Mesh;
 
 class AssetStore {
 public:
@@ -31,6 +32,8 @@ public:
     AudioClip* Clip(const std::string& name, std::string* error = nullptr);
     // "<mixer>:<group>".
     AudioMixerGroup* MixerGroup(const std::string& address, std::string* error = nullptr);
+    // One of the built-in shapes, made on first use.
+    Mesh* BuiltinMesh(const std::string& name, std::string* error = nullptr);
 
     std::string NameOf(const Object* resource) const;
     bool IsTemplate(const SceneObject* object) const;
@@ -51,6 +54,7 @@ private:
     std::unordered_map<std::string, Ref<SceneObject>> templates_;
     std::unordered_map<std::string, DataAsset*> assets_;
     std::unordered_map<std::string, AudioClip*> clips_;
+    std::unordered_map<std::string, Mesh*> meshes_;
     std::unordered_map<const Object*, std::string> names_;
     std::vector<std::unique_ptr<Object>> owned_;  // texts and data assets, until the runtime ends
     std::vector<std::string> loading_;            // templates being read, to catch cycles
