@@ -1,6 +1,7 @@
 #include "game/characters/HelperAssigner.h"
 
 #include "game/screens/ScreenOverlayAssignHelper.h"
+#include "game/train/ScreenOverlayPurchaseCarriage.h"
 #include "game/train/Train.h"
 #include "game/world/GlobalDefines.h"
 #include "game/world/Tile.h"
@@ -27,8 +28,10 @@ bool AssignPopupShowing() {
     return popup && popup->_pIsShowing();
 }
 
-// Stand-in until the carriage shop's popup lands: it is never showing here.
-bool CarriageShopShowing() { return false; }
+bool CarriageShopShowing() {
+    ScreenOverlayPurchaseCarriage* shop = ScreenOverlayPurchaseCarriage::_pInstance();
+    return shop && shop->_pIsShowing();
+}
 
 }  // namespace
 

@@ -32,15 +32,6 @@ namespace {
 [[maybe_unused]] const bool kReset =
     Platform::ResetRegistry::Add([] { GameManager::_extraHelpersCountdownLockedUntilNextArrival = false; });
 
-// Stand-in until the platform's own unit-sphere draw lands with the passengers.
-Platform::Vector3 InsideUnitSphere() {
-    for (;;) {
-        const Platform::Vector3 p(Platform::Random::Range(-1.0f, 1.0f), Platform::Random::Range(-1.0f, 1.0f),
-                                  Platform::Random::Range(-1.0f, 1.0f));
-        if (p.SqrMagnitude() <= 1.0f) return p;
-    }
-}
-
 // Draws in [0, 1).
 float Unit() { return std::min(Platform::Random::Value(), 0.99999994f); }
 
@@ -76,7 +67,7 @@ CharacterBase* GameManager::SpawnHelper(bool spawnFX) {
     }
     Platform::Vector3 position = _player ? _player->_pPosition() : Platform::Vector3::Zero();
     if (spawnFX) {
-        position = position + InsideUnitSphere() * 8.0f * 0.618f;
+        position = position + Platform::Random::InsideUnitSphere() * 8.0f * 0.618f;
         if (Platform::SceneObject* fxPrefab = gm->_spawnHelperFX.Get()) {
             Platform::SceneObject* fx = Platform::Instantiate(fxPrefab, position, Platform::Quaternion::Identity());
             if (fx) {

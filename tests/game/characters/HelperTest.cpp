@@ -11,6 +11,7 @@
 #include "game/characters/HelperAssigner.h"
 #include "game/characters/Player.h"
 #include "game/screens/ScreenOverlayAssignHelper.h"
+#include "game/train/ScreenOverlayPurchaseCarriage.h"
 #include "game/train/Train.h"
 #include "game/world/Tile.h"
 #include "game/world/WorldManager.h"
@@ -294,6 +295,23 @@ TEST(HelperAssignment, LeavingClosesThePopupUndecidedAndTheCooldownHoldsHalfASec
     EXPECT_EQ(a->_pAssignedHelper(), nullptr);
     // Still standing there, the player is offered it again.
     EXPECT_TRUE(g.OpensWithin(4));
+}
+
+TEST(HelperAssignment, ThePopupWaitsWhileTheCarriageShopShows) {
+    Assigning g;
+    HelperAssigner* a = g.TileWithAssigner("A", 10);
+    auto* s = Testing::Child(g.popup->GetSceneObject()->GetTransform()->Parent()->GetSceneObject(), "Shop");
+    auto* shop = s->AddComponent<ScreenOverlayPurchaseCarriage>();
+    s->SetActive(false);
+    Facades<ScreenFacade>::Instance()->RegisterScreen(shop);
+    g.PastStartCooldown();
+    Facades<ScreenFacade>::Instance()->ShowPopupOverlay(shop);
+    Frames(2);
+    ASSERT_TRUE(shop->_pIsShowing());
+    g.StepOn(a);
+    EXPECT_FALSE(g.OpensWithin(6));
+    shop->EndFlow();
+    EXPECT_TRUE(g.OpensWithin(20));
 }
 
 TEST(HelperAssignment, ARestoredAssignmentReplaysAtStartAndAnAutoAssignerWaitsTwoSeconds) {

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "core/seams/Facades.h"
+#include "game/ftue/FtueController.h"
 #include "game/screens/ScreenGame.h"
+#include "game/screens/ScreenOverlayAssignHelper.h"
 #include "game/screens/ScreenLayerEffects.h"
 #include "game/screens/ScreenLayerPlayerControl.h"
 #include "game/screens/ScreenLayerUIEffects.h"
@@ -106,6 +108,49 @@ TEST(ShippedScreens, TheFirstSceneLoadsEveryScreenHiddenAndTheGameShowsOnlyTheHu
     EXPECT_EQ(calls[0].method, "OnBtnClose");
     EXPECT_EQ(calls[0].argument, Platform::BoundArgument::Bool);
     EXPECT_TRUE(calls[0].boolArgument);
+    EXPECT_EQ(log.Count(Platform::LogLevel::Error), 0u);
+}
+
+// The assign-helper popup: one icon per kind of work, the hand only while the lesson runs, and
+// its two buttons bound to the popup's decisions.
+TEST(ShippedScreens, TheAssignHelperPopupShowsTheWorksIconAndItsButtonsDecide) {
+    Testing::LogCapture log;
+    RunToTheGame();
+    ScreenFacade* facade = Facades<ScreenFacade>::Instance();
+    ScreenOverlayAssignHelper* popup = ScreenOverlayAssignHelper::_pInstance();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_NE(facade->FindScreen("ScreenOverlayAssignHelper"), nullptr);
+    EXPECT_FALSE(popup->_pIsShowing());
+    for (auto* icon : {popup->_netIcon.Get(), popup->_wheelIcon.Get(), popup->_armoryIcon.Get(), popup->_ftueHand.Get()})
+        ASSERT_NE(icon, nullptr);
+
+    struct Button {
+        const char* path;
+        const char* method;
+        ScreenOverlayAssignHelper::EDecision decision;
+    };
+    for (const Button& b : {Button{"Panel/AssignButton", "OnBtnAssign", ScreenOverlayAssignHelper::EDecision::YES},
+                            Button{"Panel/CloseButton", "OnBtnClose", ScreenOverlayAssignHelper::EDecision::NO}}) {
+        SCOPED_TRACE(b.path);
+        facade->ShowPopupOverlay(popup);
+        popup->SetIcon(BehaviourBase::EBehaviour::HELPER_WORK_CLAW);
+        Testing::RT().StepFrames(30, 1.0 / 60.0);
+        ASSERT_TRUE(popup->_pIsShowing());
+        EXPECT_TRUE(popup->_netIcon->ActiveSelf());
+        EXPECT_FALSE(popup->_wheelIcon->ActiveSelf());
+        EXPECT_FALSE(popup->_armoryIcon->ActiveSelf());
+        EXPECT_EQ(popup->_ftueHand->ActiveSelf(), FtueController::_pIsFtueActive());
+        Platform::Transform* t = popup->GetTransform()->Find(b.path);
+        ASSERT_NE(t, nullptr);
+        const auto& calls = t->GetSceneObject()->GetComponent<Platform::Button>()->onClick.calls;
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].target.Get(), popup);
+        EXPECT_EQ(calls[0].method, b.method);
+        Platform::InvokeAll(calls);
+        EXPECT_EQ(ScreenOverlayAssignHelper::_pDecision(), b.decision);
+        Testing::RT().StepFrames(60, 1.0 / 60.0);
+        EXPECT_FALSE(popup->_pIsShowing());
+    }
     EXPECT_EQ(log.Count(Platform::LogLevel::Error), 0u);
 }
 
