@@ -110,7 +110,9 @@ TEST(PassengerStops, TheCrowdBoardsSitsAndPaysThenLeavesAtTheNextStopWhileTheNex
     TimedLog log;
     Train* train = StartGame();
     ASSERT_NE(train, nullptr);
-    ASSERT_TRUE(StepUntil([] { return GameManager::_pCurrentStation() != nullptr; }, 5));
+    // The lesson's station is replaced by the resume's as the train sets off.
+    ASSERT_TRUE(StepUntil([] { return GameManager::_pGameState() == State::MOVE_TRAIN && GameManager::_pCurrentStation(); },
+                          5));
     Station* first = GameManager::_pCurrentStation();
     RT().Step(kStep);
     const auto crowd = CrowdOf(first);
@@ -231,7 +233,9 @@ TEST(PassengerStops, ACrowdThatCannotReachTheTrainGivesUpAndTheTrainSetsOff) {
     TimedLog log;
     Train* train = StartGame();
     ASSERT_NE(train, nullptr);
-    ASSERT_TRUE(StepUntil([] { return GameManager::_pCurrentStation() != nullptr; }, 5));
+    // The lesson's station is replaced by the resume's as the train sets off.
+    ASSERT_TRUE(StepUntil([] { return GameManager::_pGameState() == State::MOVE_TRAIN && GameManager::_pCurrentStation(); },
+                          5));
     Station* shipped = GameManager::_pCurrentStation();
     // A station whose platform is not linked to the train's surface replaces the shipped one.
     const std::string assets = Platform::Paths::AssetsPath();

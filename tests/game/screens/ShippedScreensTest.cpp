@@ -123,6 +123,9 @@ TEST(ShippedScreens, TheAssignHelperPopupShowsTheWorksIconAndItsButtonsDecide) {
     EXPECT_FALSE(popup->_pIsShowing());
     for (auto* icon : {popup->_netIcon.Get(), popup->_wheelIcon.Get(), popup->_armoryIcon.Get(), popup->_ftueHand.Get()})
         ASSERT_NE(icon, nullptr);
+    // A new game: the lesson runs, so the hand shows.
+    Testing::RT().StepFrames(10, 1.0 / 60.0);
+    ASSERT_TRUE(FtueController::_pIsFtueActive());
 
     struct Button {
         const char* path;
@@ -139,7 +142,7 @@ TEST(ShippedScreens, TheAssignHelperPopupShowsTheWorksIconAndItsButtonsDecide) {
         EXPECT_TRUE(popup->_netIcon->ActiveSelf());
         EXPECT_FALSE(popup->_wheelIcon->ActiveSelf());
         EXPECT_FALSE(popup->_armoryIcon->ActiveSelf());
-        EXPECT_EQ(popup->_ftueHand->ActiveSelf(), FtueController::_pIsFtueActive());
+        EXPECT_TRUE(popup->_ftueHand->ActiveSelf());
         Platform::Transform* t = popup->GetTransform()->Find(b.path);
         ASSERT_NE(t, nullptr);
         const auto& calls = t->GetSceneObject()->GetComponent<Platform::Button>()->onClick.calls;

@@ -46,7 +46,7 @@ namespace {
 constexpr double kStep = 1.0 / 60.0;
 
 // As the program runs it: the start-up before the first scene, the first scene, 3600 fixed
-// frames, then the quit that saves.
+// frames, then the quit that saves. Nobody takes the lesson's wood, so it runs throughout.
 TEST(GameSceneRun, TheFirstRunStopsAtItsFirstStationAndSetsOffAgain) {
     TimedLog log;
     Platform::Startup::RunBeforeFirstScene();
@@ -59,11 +59,12 @@ TEST(GameSceneRun, TheFirstRunStopsAtItsFirstStationAndSetsOffAgain) {
     const auto stops = log.Times("[GameManager] SwitchGameState: MOVE_TRAIN --> STATION");
     const auto departures = log.Times("[GameManager] SwitchGameState: STATION --> MOVE_TRAIN");
     ASSERT_EQ(resumed.size(), 1u);
-    ASSERT_EQ(spawned.size(), 1u);
+    // The lesson spawns one when it starts, the resume another that replaces it.
+    ASSERT_EQ(spawned.size(), 2u);
     ASSERT_FALSE(tail.empty());
     ASSERT_FALSE(stops.empty());
     ASSERT_EQ(departures.size(), stops.size());
-    EXPECT_GT(tail[0], spawned[0]);
+    EXPECT_GT(tail[0], spawned[1]);
     EXPECT_FLOAT_EQ(stops[0], tail[0]) << "the tail's entry stops the train in that step";
     EXPECT_LT(tail[0] - resumed[0], 40.0f) << "the first station within 40 s of play";
     for (std::size_t i = 0; i < stops.size(); ++i) EXPECT_GT(departures[i], stops[i]);
@@ -78,7 +79,7 @@ TEST(GameSceneRun, TheFirstRunStopsAtItsFirstStationAndSetsOffAgain) {
     ASSERT_NE(player->_pNavMeshAgent(), nullptr);
     EXPECT_TRUE(player->_pNavMeshAgent()->IsOnNavMesh());
     ASSERT_NE(player->_pTileUnderFoot(), nullptr);
-    EXPECT_EQ(player->_pTileUnderFoot()->_pId(), "0_STARTWHEEL");
+    EXPECT_EQ(player->_pTileUnderFoot()->_pId(), "STD_00_1") << "the aisle, beside the lesson's tile";
     Station* station = GameManager::_pCurrentStation();
     ASSERT_NE(station, nullptr);
     EXPECT_FLOAT_EQ(station->GetTransform()->Position().x, station->_xPos);
@@ -142,7 +143,7 @@ TEST(GameSceneRun, ThePlayerJumpsToTheNextCarriageButNotOffTheTrainsEnds) {
     EXPECT_TRUE(player->_pNavMeshAgent()->IsOnNavMesh());
     // The animator knows every parameter the player sets.
     EXPECT_FALSE(cap.Has(LogLevel::Warning, "[Animator]"));
-    EXPECT_EQ(cap.Count(LogLevel::Error), 0u);
+    for (const auto& e : cap.entries) EXPECT_NE(e.level, LogLevel::Error) << e.text;
 }
 
 TEST(GameSceneRun, TheStationTemplatesStandBesideTheTrackWithRoomForTheirCrowds) {
