@@ -281,8 +281,8 @@ TEST(PassengerStops, ACrowdThatCannotReachTheTrainGivesUpAndTheTrainSetsOff) {
     EXPECT_TRUE(log.Times(k43 + "Gave up boarding after 30 s " + gone).empty());
 }
 
-// As the program runs it, for a player who has bought the first carriage's two front seats: the
-// first scene, then 90 s of fixed frames.
+// As the program runs it, for a player whose record holds two of the first carriage's seat tiles
+// (all four are open from the start anyway): the first scene, then 90 s of fixed frames.
 TEST(PassengerStops, AHeadlessRunWithTwoSeatsBoughtBoardsAndSeatsItsCrowdAndSetsOffAgain) {
     Platform::PlayerPrefs::SetString("uzenti_sd", R"({"_levelTileSaveData": [
         {"_saveKey": "T--8_8_CarriageStandard", "_isUnlocked": true, "_resources": [],
@@ -298,12 +298,12 @@ TEST(PassengerStops, AHeadlessRunWithTwoSeatsBoughtBoardsAndSeatsItsCrowdAndSets
     Train* train = GameManager::_pTrain();
     ASSERT_NE(train, nullptr);
     Carriage* carriage = train->_pCarriages()[0];
-    ASSERT_EQ(carriage->TotalSeats(), 2) << "the saved seats count";
+    ASSERT_EQ(carriage->TotalSeats(), 4) << "the first carriage's four seats are open from the start";
     // Everyone who stepped aboard walked the whole way, found a seat and sat in it.
     std::vector<std::string> boarded;
     for (const auto& l : log.lines)
         if (l.text.rfind(k43 + "Board Train ", 0) == 0) boarded.push_back(l.text.substr((k43 + "Board Train ").size()));
-    ASSERT_EQ(boarded.size(), 2u);
+    ASSERT_EQ(boarded.size(), 4u);
     const std::vector<std::string> walk = {k43 + "Can Try Boarding ", k43 + "Plan route towards train ",
                                            k43 + "Move towards train ", k43 + "Boarding Stairs ", k43 + "Board Train "};
     for (const std::string& name : boarded) {
@@ -312,7 +312,7 @@ TEST(PassengerStops, AHeadlessRunWithTwoSeatsBoughtBoardsAndSeatsItsCrowdAndSets
         EXPECT_GE(log.First(k40 + "found Seat " + name), log.First(k43 + "Board Train " + name));
         EXPECT_GE(log.First(k40 + "Take Seat " + name), log.First(k40 + "found Seat " + name));
     }
-    EXPECT_EQ(SeatedIn(carriage), 2);
+    EXPECT_EQ(SeatedIn(carriage), 4);
     // Every stop ends within 40 s.
     const auto stops = log.Times(kStop);
     const auto departures = log.Times(kGo);

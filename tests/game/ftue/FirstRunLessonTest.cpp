@@ -56,10 +56,6 @@ std::vector<ResourcePickup*> PickupsOnTheTrain() {
     return train ? train->GetSceneObject()->GetComponentsInChildren<ResourcePickup>() : std::vector<ResourcePickup*>{};
 }
 
-Platform::Joystick* Stick() {
-    if (Platform::Joystick* stick = Platform::Joystick::Find(GameManager::JOYSTICK_NAME)) return stick;
-    return Platform::SceneObject::Create(GameManager::JOYSTICK_NAME)->AddComponent<Platform::Joystick>();
-}
 
 TEST(FirstRunLesson, TheWoodOnTheTrainBuysTheStartWheelAndThenEveryTileOpens) {
     Testing::LogCapture log;
@@ -88,7 +84,8 @@ TEST(FirstRunLesson, TheWoodOnTheTrainBuysTheStartWheelAndThenEveryTileOpens) {
     // Up the aisle over the wood until four are held: only then is the wheel for sale.
     auto* player = dynamic_cast<Player*>(GameManager::_pPlayer());
     ASSERT_NE(player, nullptr);
-    Platform::Joystick* stick = Stick();
+    Platform::Joystick* stick = Platform::Joystick::Find(GameManager::JOYSTICK_NAME);
+    ASSERT_NE(stick, nullptr) << "the shipped on-screen stick";
     // The wood counts once the train is under way; an icon flies to the HUD before it adds up.
     ASSERT_TRUE(StepUntil([] { return GameManager::_pGameState() == GameManager::EGameState::MOVE_TRAIN; }, 10));
     stick->SetAxes(Platform::Vector2(0, 1));

@@ -51,27 +51,25 @@ void Tap(int finger, const Vector2& at) {
 }
 
 TEST(FurnaceRun, ThePlayerWalksIntoTheFurnaceBuysLevelOneAndTheRecordKeepsTheSecondCarriage) {
-    Platform::PlayerPrefs::SetInt("sk_c", 100);  // a player who has saved up for the first offer
+    Platform::PlayerPrefs::SetInt("sk_c", 6);  // a player who has saved up for the first offer
     Testing::TimedLog log;
     Platform::Startup::RunBeforeFirstScene();
     ASSERT_NE(Platform::SceneManager::LoadScene(0), nullptr);
     ASSERT_TRUE(StepUntil([] { return GameManager::_pIsInitialised() && GameManager::_pPlayer(); }, 15));
-    ASSERT_EQ(CurrencyManager::_pCoins(), 100);
+    ASSERT_EQ(CurrencyManager::_pCoins(), 6);
     Train* train = GameManager::_pTrain();
     ASSERT_NE(train, nullptr);
     ASSERT_EQ(train->_pCarriageCount(), 1);
 
     ASSERT_FALSE(ScreenOverlayPurchaseCarriage::_pInstance() && ScreenOverlayPurchaseCarriage::_pInstance()->_pIsShowing());
 
-    // The stick, low on the screen, held forward: up the aisle until the shop opens.
-    Platform::SceneObject* stickObj = Platform::SceneObject::Create(GameManager::JOYSTICK_NAME);
-    stickObj->AddComponent<Platform::RectTransform>()->SetSize({200, 200});
-    stickObj->GetTransform()->SetPosition({500, 160, 0});
-    auto* stick = stickObj->AddComponent<Platform::Joystick>();
+    // The shipped stick, low on the screen, held forward: up the aisle until the shop opens.
+    auto* stick = Platform::Joystick::Find(GameManager::JOYSTICK_NAME);
+    ASSERT_NE(stick, nullptr);
+    const Vector2 base = ScreenCentre(*stick->Base());
+    InputFeed::TouchDown(0, base);
     RT().Step(kFrame);
-    InputFeed::TouchDown(0, {500, 160});
-    RT().Step(kFrame);
-    InputFeed::TouchMove(0, {500, 400});
+    InputFeed::TouchMove(0, {base.x, base.y + stick->Base()->Size().y});
     RT().Step(kFrame);
     ASSERT_TRUE(stick->IsHeld());
     ASSERT_NEAR(stick->Vertical(), 1.0f, 1e-5f);
@@ -99,7 +97,7 @@ TEST(FurnaceRun, ThePlayerWalksIntoTheFurnaceBuysLevelOneAndTheRecordKeepsTheSec
     const std::string saved = "[ScreenOverlayPurchaseCarriage]  PURCHASE SAVED: 1";
     const std::size_t savedBefore = log.Times(saved).size();
     Tap(1, ScreenCentre(*offer->GetComponent<Platform::RectTransform>()));
-    EXPECT_EQ(log.Times("[ScreenOverlayPurchaseCarriage]  purchase level:1 cost:100").size(), 1u);
+    EXPECT_EQ(log.Times("[ScreenOverlayPurchaseCarriage]  purchase level:1 cost:6").size(), 1u);
     EXPECT_EQ(log.Times(saved).size(), savedBefore + 1);
     EXPECT_EQ(CurrencyManager::_pCoins(), 0);
 

@@ -108,7 +108,8 @@ TEST(GameSceneRun, ThePlayerJumpsToTheNextCarriageButNotOffTheTrainsEnds) {
     train->OnPurchasedCarriage(Carriage::ECarriageType::STANDARD, false);
     ASSERT_EQ(train->_pCarriageCount(), 2);
     EXPECT_EQ(player->GetSceneObject()->Tag(), "Player");
-    auto* stick = Platform::SceneObject::Create(GameManager::JOYSTICK_NAME)->AddComponent<Platform::Joystick>();
+    auto* stick = Platform::Joystick::Find(GameManager::JOYSTICK_NAME);
+    ASSERT_NE(stick, nullptr) << "the shipped on-screen stick";
 
     // Up the aisle: one hop across to the second carriage, then stopped by the engine end.
     stick->SetAxes(Platform::Vector2(0, 1));

@@ -43,16 +43,17 @@ TEST(GameScene, ItsJobsStartTheBalancesAndTheFirstSaveWritesTheRecord) {
     EXPECT_EQ((--record.end()).key(), "_hasSeen_NO_ADS_IAP_popup");
     EXPECT_EQ(record["_carriageUnlockLevel"], 1);
     EXPECT_EQ(record["_trainCarriages"], nlohmann::ordered_json::array({0}));  // the train's first carriage
-    // Every tile of the start carriage: the aisle open, the rest at their full price.
+    // Every tile of the start carriage: the aisle and the seat tiles open, the rest at their full price.
     EXPECT_TRUE(cap.HasExact(Platform::LogLevel::Info, "[GameManager]  Initialise ALL tiles, bypass HomeBase Tiles:false"));
     const auto& tiles = record["_levelTileSaveData"];
     ASSERT_EQ(tiles.size(), 18u);
     for (const auto& t : tiles) {
         const std::string key = t["_saveKey"];
         EXPECT_TRUE(key.starts_with("T-") && key.ends_with("_CarriageStandard")) << key;
-        const bool aisle = key.starts_with("T-0_");
-        EXPECT_EQ(t["_isUnlocked"], aisle) << key;
-        EXPECT_EQ(t["_resources"].empty(), aisle) << key;
+        const bool open = key.starts_with("T-0_") || key.starts_with("T-8_8_") || key.starts_with("T--8_8_") ||
+                          key.starts_with("T-8_24_") || key.starts_with("T--8_24_");
+        EXPECT_EQ(t["_isUnlocked"], open) << key;
+        EXPECT_EQ(t["_resources"].empty(), open) << key;
         for (const auto& line : t["_resources"]) EXPECT_GT(line["_amount"], 0) << key;
     }
     EXPECT_NE(GameManager::GetTileById("0_STARTWHEEL"), nullptr);
@@ -72,15 +73,13 @@ TEST(GameScene, TheGameManagerBuildsTheTrainAndSetsItGoing) {
     ASSERT_EQ(train->_pCarriageCount(), 1);
     Carriage* first = train->_pCarriages()[0];
     EXPECT_EQ(first->GetSceneObject()->Tag(), "CarriageStandard");
-    // Seats count once their tiles are bought.
-    EXPECT_EQ(first->TotalSeats(), 0);
-    Tile* seatTile = nullptr;
-    for (Tile* t : first->GetSceneObject()->GetComponentsInChildren<Tile>())
-        if (t->_unlocked && t->_unlocked->GetComponentInChildren<Seat>(true)) seatTile = t;
-    ASSERT_NE(seatTile, nullptr);
-    EXPECT_FALSE(seatTile->_pIsUnlocked());
-    seatTile->Unlock(false);
-    EXPECT_GT(first->TotalSeats(), 0);
+    // Seats count while their tiles are open: the first carriage's four are open from the start.
+    EXPECT_EQ(first->TotalSeats(), 4);
+    for (Tile* t : first->GetSceneObject()->GetComponentsInChildren<Tile>()) {
+        if (t->_unlocked && t->_unlocked->GetComponentInChildren<Seat>(true)) {
+            EXPECT_TRUE(t->_pIsUnlocked()) << t->_pId();
+        }
+    }
     EXPECT_FALSE(train->_pBoardingStairs()[0]->ActiveSelf());
     EXPECT_EQ(train->GetNavMeshLayerMask(), 1 << 3);
     EXPECT_EQ(train->_backSection->Tag(), "TrainBack");

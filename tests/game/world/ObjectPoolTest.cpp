@@ -228,7 +228,7 @@ TEST(ObjectPoolScene, TheGameSceneFillsItsLivePoolsWithoutErrors) {
     ASSERT_NE(pools, nullptr);
     EXPECT_EQ(pools->_pInitialisationState(), InitialisationState::FINISHED);
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
-    EXPECT_EQ(pools->_coinPool->_pPoolSize(), 20);
+    EXPECT_EQ(pools->_coinPool->_pPoolSize(), 64);
     EXPECT_FALSE(pools->_poofPool->_pIsInitialised());
     SceneObject* fx = ObjectPool::AllocatePoofPfxFromPool(Platform::Vector3{0, 1, 0});
     ASSERT_NE(fx, nullptr);
