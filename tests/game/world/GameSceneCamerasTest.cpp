@@ -95,12 +95,8 @@ TEST(GameSceneCameras, TheFirstSceneRegistersTheOverlaysHidden) {
     EXPECT_EQ(facade->FindScreen("ScreenLoading"), loading);
 }
 
-TEST(GameSceneCameras, InADevelopmentRunAddFiftyReachesTheStoreWithTheNextSave) {
-    Platform::Development::SetDevelopmentBuild(true);
-    RunIntoTheGame();
-    SaveDataFacade::Save();
-    const int before = Platform::PlayerPrefs::GetInt("sk_c", 0);
-    // Three fingers held past the menu's hold time.
+// Three fingers held past the menu's hold time open it; its "Coins" page adds 50.
+void AddFiftyThroughTheDebugMenu() {
     for (int f = 0; f < 3; ++f) Platform::InputFeed::TouchDown(f, {100.0f * static_cast<float>(f), 100.0f});
     RT().StepFrames(80, kFrame);
     Platform::InputFeed::ReleaseAllTouches();
@@ -109,6 +105,14 @@ TEST(GameSceneCameras, InADevelopmentRunAddFiftyReachesTheStoreWithTheNextSave) 
     ASSERT_TRUE(gui.Press("Coins"));
     RT().StepFrames(2, kFrame);
     ASSERT_TRUE(gui.Press("Add 50"));
+}
+
+TEST(GameSceneCameras, InADevelopmentRunAddFiftyReachesTheStoreWithTheNextSave) {
+    Platform::Development::SetDevelopmentBuild(true);
+    RunIntoTheGame();
+    SaveDataFacade::Save();
+    const int before = Platform::PlayerPrefs::GetInt("sk_c", 0);
+    ASSERT_NO_FATAL_FAILURE(AddFiftyThroughTheDebugMenu());
     RT().StepFrames(120, kFrame);
     EXPECT_EQ(CurrencyManager::_pCoins(), before + 50);
     SaveDataFacade::Save();
@@ -132,14 +136,7 @@ TEST(GameSceneCameras, InADevelopmentRunAddFiftyCutShortByTheFrontCameraIsCredit
     std::vector<int> gains;
     CurrencyManager::_OnCoinValueChanged += [&](int delta) { gains.push_back(delta); };
 
-    for (int f = 0; f < 3; ++f) Platform::InputFeed::TouchDown(f, {100.0f * static_cast<float>(f), 100.0f});
-    RT().StepFrames(80, kFrame);
-    Platform::InputFeed::ReleaseAllTouches();
-    RT().StepFrames(2, kFrame);
-    Platform::HeadlessGui& gui = *Platform::HeadlessGui::Current();
-    ASSERT_TRUE(gui.Press("Coins"));
-    RT().StepFrames(2, kFrame);
-    ASSERT_TRUE(gui.Press("Add 50"));
+    ASSERT_NO_FATAL_FAILURE(AddFiftyThroughTheDebugMenu());
     RT().StepFrames(2, kFrame);
     EXPECT_FALSE(effects->ActiveMovers().empty()) << "the coins fly to the counter";
     EXPECT_LT(CurrencyManager::_pCoins(), before + 50) << "credited on landing, not before";
