@@ -1,19 +1,28 @@
-// The shipped coin: what a seated passenger drops hops onto the floor and comes to a player close by.
+// The shipped coin in the shipped game: every passenger who sits down drops one from the shipped
+// pool, it hops onto the carriage floor, flies to the player walked within its reach on the
+// on-screen stick, and the stored balance keeps what was picked up.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "PlayScript.h"
 #include "core/pools/PrefabPool.h"
-#include "game/characters/Player.h"
+#include "game/train/Carriage.h"
 #include "game/train/Train.h"
 #include "game/world/CurrencyManager.h"
 #include "game/world/GameManager.h"
 #include "game/world/ObjectPool.h"
 #include "game/world/pickups/Coin.h"
-#include "platform/SceneObject.h"
+#include "persistence/SaveDataFacade.h"
+#include "platform/Runtime.h"
+#include "platform/Startup.h"
 #include "platform/Transform.h"
 #include "platform/assets/SceneManager.h"
-#include "platform/navigation/NavigationAgent.h"
-#include "support/LogCapture.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "support/TestRuntime.h"
+#include "support/TimedLog.h"
 
 using Platform::Vector3;
 using Testing::RT;
@@ -21,12 +30,43 @@ using Testing::StepUntil;
 
 namespace {
 
-TEST(GameSceneCoins, ACoinFromTheShippedPoolLandsOnTheFloorAndReachesThePlayer) {
-    Testing::LogCapture log;
-    ASSERT_NE(Platform::SceneManager::LoadScene("Game"), nullptr);
-    ASSERT_TRUE(StepUntil([] { return GameManager::_pIsInitialised() && GameManager::_pPlayer(); }, 10));
-    auto* player = dynamic_cast<Player*>(GameManager::_pPlayer());
-    ASSERT_NE(player, nullptr);
+constexpr double kFrame = 1.0 / 60.0;
+const float kReach = std::sqrt(Coin::PLAYER_RANGE_DIST_SQRD);
+
+Vector3 PlayerPosition() { return GameManager::_pPlayer()->GetTransform()->Position(); }
+float DistanceToPlayer(const Coin& coin) { return (coin.GetTransform()->Position() - PlayerPosition()).Magnitude(); }
+
+// A coin on the floor, watched until it first moves: its distance to the player just before.
+struct Watched {
+    Platform::Ref<Coin> coin;
+    Vector3 local;
+    float distance = 0;
+    float pulledFrom = -1;
+    bool collected = false;
+
+    void Frame() {
+        Coin* c = coin.Get();
+        if (!c || pulledFrom >= 0) return;
+        if (c->_pIsCollected() || (c->GetTransform()->LocalPosition() - local).Magnitude() > 1e-5f) {
+            pulledFrom = distance;
+            collected = c->_pIsCollected();
+            return;
+        }
+        distance = DistanceToPlayer(*c);
+    }
+};
+
+TEST(GameSceneCoins, SeatedPassengersCoinsLandAndFlyToThePlayerWithinReachAndTheStoredBalanceGainsThem) {
+    Platform::PlayerPrefs::SetInt("sk_c", 7);  // what the collected coins add to
+    Testing::TimedLog log;
+    Platform::Startup::RunBeforeFirstScene();
+    ASSERT_NE(Platform::SceneManager::LoadScene(0), nullptr);
+    ASSERT_TRUE(StepUntil([] { return GameManager::_pIsInitialised() && GameManager::_pPlayer(); }, 15));
+    ASSERT_EQ(CurrencyManager::_pCoins(), 7);
+    Train* train = GameManager::_pTrain();
+    ASSERT_NE(train, nullptr);
+    const int seats = train->_pCarriages()[0]->TotalSeats();
+    ASSERT_EQ(seats, 4) << "the first carriage's seats open from the start";
 
     // A fixed pool that hands out its oldest copy again: nobody may collect in a run without input.
     PrefabPool* pool = ObjectPool::_pInstance()->_coinPool.Get();
@@ -34,19 +74,70 @@ TEST(GameSceneCoins, ACoinFromTheShippedPoolLandsOnTheFloorAndReachesThePlayer) 
     EXPECT_EQ(pool->_pPoolSize(), 64);
     EXPECT_TRUE(pool->_pCanReuseInstances());
 
-    Platform::SceneObject* dropped = ObjectPool::AllocateCoinFromPool(player->_pPosition() + Vector3(0, 2, 6));
-    ASSERT_NE(dropped, nullptr);
-    Coin* coin = dropped->GetComponent<Coin>();
-    ASSERT_NE(coin, nullptr);
-    ASSERT_NE(coin->_visual.Get(), nullptr);
-    ASSERT_NE(coin->_trailRenderer.Get(), nullptr);
-    EXPECT_EQ(coin->GetTransform()->Parent(), GameManager::_pTrain()->GetTransform());
-    ASSERT_TRUE(StepUntil([&] { return coin->_pIsCollectable(); }, 3)) << "landed";
-    EXPECT_NEAR(coin->GetTransform()->LocalPosition().y, 0, 0.5f) << "on the carriage floor";
+    // Every seat taken, every coin on the floor; attraction is on 2 s after the drop.
+    std::vector<Watched> coins;
+    const auto onTheFloor = [&] {
+        coins.clear();
+        for (Coin* c : RT().FindObjectsOfType<Coin>())
+            if (c->_pIsCollectable())
+                coins.push_back({Platform::Ref<Coin>(c), c->GetTransform()->LocalPosition(), DistanceToPlayer(*c)});
+        return coins.size() == static_cast<std::size_t>(seats);
+    };
+    ASSERT_TRUE(StepUntil(onTheFloor, 90)) << "one coin a seated passenger: " << coins.size();
+    RT().StepFrames(120, kFrame);
+    ASSERT_TRUE(onTheFloor()) << "still on the floor while the player stands";
+    for (const Watched& w : coins) {
+        Coin* c = w.coin.Get();
+        EXPECT_NE(c->_visual.Get(), nullptr);
+        EXPECT_NE(c->_trailRenderer.Get(), nullptr);
+        EXPECT_EQ(c->GetTransform()->Parent(), train->GetTransform());
+        EXPECT_NEAR(w.local.y, 0, 0.5f) << "on the carriage floor";
+        ASSERT_GT(w.distance, kReach) << "the player has not walked yet";
+    }
 
-    const int before = CurrencyManager::_pCoins();
-    ASSERT_TRUE(player->_pNavMeshAgent()->Warp(coin->GetTransform()->Position() + Vector3(1.5f, 0, 0)));
-    EXPECT_TRUE(StepUntil([&] { return CurrencyManager::_pCoins() == before + 1; }, 5)) << "pulled in and counted";
+    // On the stick towards the first coin on the floor until within 2.9 units, one coin after the
+    // other: inside the reach, well short of the coin itself.
+    std::string text;
+    for (int i = 0; i < seats; ++i) text += "wait 0.1\nwalk-to Coin 2.9 30\n";
+    std::string error;
+    auto steps = Carriages::ParsePlayScript(text, error);
+    ASSERT_TRUE(steps) << error;
+    Carriages::PlayScript walk(std::move(*steps));
+    double now = 0;
+    const auto allCollected = [&] {
+        for (const Watched& w : coins)
+            if (!w.coin->_pIsCollected()) return false;
+        return true;
+    };
+    for (int frame = 0; frame < 60 * 60 && !walk.Finished() && !allCollected(); ++frame) {
+        walk.BeforeFrame(now);
+        RT().Step(kFrame);
+        now += kFrame;
+        for (Watched& w : coins) w.Frame();
+    }
+    ASSERT_FALSE(walk.Failed()) << "a walk timed out";
+    ASSERT_TRUE(StepUntil(allCollected, 2, [&] {
+        for (Watched& w : coins) w.Frame();
+    })) << "every coin reached the player";
+    for (const Watched& w : coins) {
+        // Just outside the reach the frame before: the player's last step took it in.
+        EXPECT_GE(w.pulledFrom, kReach - 0.05f) << "pulled as soon as the player stepped within the reach";
+        EXPECT_LE(w.pulledFrom, kReach + 0.2f) << "no pull from farther than the reach";
+        EXPECT_FALSE(w.collected) << "flown in, not walked into";
+    }
+
+    // The pickup effects end and the balance gains one coin each.
+    const int expected = 7 + seats;
+    const std::string fxDone = std::string(Coin::DEBUG_LOG_PREFIX) + "_coinFXCount: 0";
+    ASSERT_TRUE(StepUntil([&] { return !log.Times(fxDone).empty() && CurrencyManager::_pCoins() == expected; }, 5))
+        << "coins " << CurrencyManager::_pCoins();
+    RT().StepFrames(120, kFrame);  // nothing more lands
+    EXPECT_EQ(CurrencyManager::_pCoins(), expected);
+    EXPECT_EQ(Coin::_currentCoinFXCount, 0);
+
+    VeltoEngine::SaveData::SaveDataFacade::Save();
+    Platform::PlayerPrefs::Reopen();
+    EXPECT_EQ(Platform::PlayerPrefs::GetInt("sk_c", -1), expected);
     EXPECT_EQ(log.Count(Platform::LogLevel::Error), 0u);
 }
 
