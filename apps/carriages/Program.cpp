@@ -11,6 +11,7 @@
 #include "diagnostics/DiagnosticsDebugMenu.h"
 #include "game/train/Train.h"
 #include "game/world/GameManager.h"
+#include "game/world/GameSceneCheck.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Runtime.h"
@@ -73,6 +74,7 @@ int Program::Start() {
     DeviceDebugPages::Install();
     VeltoEngine::DiagnosticsDebugMenu::Install();
     Platform::Startup::RunBeforeFirstScene();
+    GameSceneCheck::Install();
 
     // The first scene of the build's list; a broken file ends the run with its error.
     std::string firstError;
@@ -115,6 +117,13 @@ bool Program::Frame() {
     if (window_) window_->EndFrame(*runtime_);
     ++frames_;
     if (options_.reportEvery > 0) Report();
+    if (GameSceneCheck::_pHasFindings()) {
+        // The findings are logged already; the game cannot start on that scene.
+        std::fprintf(stderr, "carriages: the game scene failed its load check (findings: %d)\n",
+                     GameSceneCheck::_pFindingCount());
+        done_ = true;
+        return false;
+    }
     return true;
 }
 
@@ -151,6 +160,7 @@ int Program::Finish() {
         status = kExitNotSaved;
     }
     if (script_ && script_->Failed()) status = kExitPlayFailed;
+    if (GameSceneCheck::_pHasFindings()) status = kExitBrokenAssets;
     if (options_.printPrefs && !Platform::StoredPreferences::Print(Platform::Paths::PersistentDataPath(), stdout)) {
         std::fprintf(stderr, "carriages: cannot read the stored preferences in %s\n",
                      Platform::Paths::PersistentDataPath().c_str());

@@ -47,6 +47,7 @@ public:
     explicit SceneLoading(Runtime& rt) : rt_(rt) {
         rt.AddStageHandler(FrameStage::EndOfFrame, [this] { Step(); });
     }
+    Event<Scene*>& Loaded() { return loaded_; }
 
     const std::vector<std::string>& BuildList() {
         const std::string path = Files::Combine(Paths::AssetsPath(), SceneManager::kSceneListFile);
@@ -126,6 +127,7 @@ public:
         auto roots = AssetDocs::Build(doc, scene, nullptr, store.MakeResolvers());
         for (std::size_t i = 0; i < roots.size(); ++i)
             if (IsAlive(roots[i])) roots[i]->SetActive(AssetDocs::RootActive(doc, i));
+        loaded_.Raise(scene);
         return scene;
     }
 
@@ -215,6 +217,7 @@ private:
     }
 
     Runtime& rt_;
+    Event<Scene*> loaded_;
     std::string listPath_;
     std::vector<std::string> list_;
     std::deque<Pending> pending_;
@@ -346,6 +349,13 @@ SceneBundle* SceneManager::LoadBundleFromText(std::string_view text, const std::
     SceneBundle* raw = bundle.get();
     l->Bundles().push_back(std::move(bundle));
     return raw;
+}
+
+Event<Scene*>& SceneManager::SceneLoaded() {
+    // Without a runtime nothing loads, so what subscribes there hears nothing.
+    static Event<Scene*> none;
+    SceneLoading* l = Runtime::Current() ? Loading() : nullptr;
+    return l ? l->Loaded() : none;
 }
 
 std::vector<SceneBundle*> SceneManager::LoadedBundles() {

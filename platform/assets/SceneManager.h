@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Event.h"
+
 namespace Platform {
 
 class AsyncOperation;
@@ -85,6 +87,10 @@ public:
     static SceneBundle* LoadBundleFromFile(const std::string& path);
     static SceneBundle* LoadBundleFromText(std::string_view text, const std::string& origin);
     static std::vector<SceneBundle*> LoadedBundles();
+
+    // For the current runtime: a scene was built from its file; every object has its fields
+    // and has had its creation hook, and no frame of the scene has run yet.
+    static Event<Scene*>& SceneLoaded();
 };
 
 }  // namespace Platform

@@ -1,5 +1,7 @@
 #include "game/world/GameManager.h"
 
+#include "game/world/GameSceneCheck.h"
+
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -227,6 +229,13 @@ void GameManager::OnFrame() {
 }
 
 void GameManager::startInitialising() {
+    // Data the load check found broken would fail later in ways far from their cause.
+    if (GameSceneCheck::_pHasFindings()) {
+        InitialisationObject::startInitialising();
+        _currentState = InitialisationState::INITIALISING;
+        Platform::Log::Error(std::string(DEBUG_LOG_PREFIX) + "Not started: the game scene failed its load check");
+        return;
+    }
     if (LowFidelity::IsLowFidelity()) {
         if (screenWidth == 0) {
             screenWidth = ReducedSize(Platform::Screen::Width());
