@@ -26,10 +26,8 @@ constexpr int kRiders = 100;
 std::map<int, double> gameMedianMs;  // by carriages
 
 const std::string& SeededFolder(int carriages) {
-    static std::map<int, std::string> dirs;
-    auto it = dirs.find(carriages);
-    if (it == dirs.end()) it = dirs.emplace(carriages, Bench::SeedLongTrain(carriages)).first;
-    return it->second;
+    static Bench::KeptFolders seeded;
+    return seeded.Get(carriages, [carriages] { return Bench::SeedLongTrain(carriages); });
 }
 
 double Median(std::vector<double> v) {

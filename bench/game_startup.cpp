@@ -15,14 +15,14 @@ bool Resumed() {
 }
 
 const std::string& SavedFolder() {
-    static const std::string dir = [] {
+    static Bench::KeptFolders saved;
+    return saved.Get(0, [] {
         std::string d = Bench::TempFolder("carriages-bench-saved-");
         GameRun run(d);
         run.RunUntil([] { return Bench::InState(GameManager::EGameState::MOVE_TRAIN); }, 1200);
         run.RunUntil([] { return false; }, 600);  // ten seconds of play, then the close saves
         return d;
-    }();
-    return dir;
+    });
 }
 
 void BM_StartToResumedLevel(benchmark::State& state) {

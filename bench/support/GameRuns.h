@@ -3,6 +3,7 @@
 // benchmarks: fresh and saved data folders, and a record seeded with a long, fully bought train.
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <system_error>
 
@@ -33,6 +34,20 @@ inline std::string CopyFolder(const std::string& from, const char* prefix) {
                                         std::filesystem::copy_options::overwrite_existing);
     return to;
 }
+
+// Data folders made once and shared by the benchmarks of one program, removed when it ends.
+struct KeptFolders {
+    std::map<int, std::string> byKey;
+    ~KeptFolders() {
+        for (const auto& entry : byKey) RemoveFolder(entry.second);
+    }
+    template <class Make>
+    const std::string& Get(int key, Make make) {
+        auto it = byKey.find(key);
+        if (it == byKey.end()) it = byKey.emplace(key, make()).first;
+        return it->second;
+    }
+};
 
 // A headless run on `dataDir`; every run begins as a new start of the program would.
 struct GameRun {
