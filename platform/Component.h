@@ -80,6 +80,10 @@ protected:
     virtual void OnFocus(bool focused) { (void)focused; }
     virtual void OnQuit() {}
     virtual void OnGui() {}
+    // On every component of an object whose parent changes: before the move, and after it (the
+    // world placement already kept when asked), before any activation hook the move causes.
+    virtual void OnParentChanging() {}
+    virtual void OnParentChanged(bool worldPositionStays) { (void)worldPositionStays; }
     // Overlaps where at least one side is a trigger. `other` is null when the other collider
     // was destroyed before the end could be told.
     virtual void OnTriggerBegin(Collider* other) { (void)other; }
@@ -94,6 +98,7 @@ private:
     friend class SceneObject;
     friend class Runtime;
     friend class PhysicsWorld;
+    friend class Transform;
 
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;

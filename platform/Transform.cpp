@@ -86,6 +86,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 worldScale = LossyScale();
     Scene* previousScene = self->GetScene();
     Runtime& rt = Runtime::Get();
+    for (Component* c : self->Components())
+        if (!c->destroying_) c->OnParentChanging();
 
     if (parent_) {
         auto& siblings = parent_->children_;
@@ -107,6 +109,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
         localScale_ = Vector3(div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z));
     }
+    for (Component* c : self->Components())
+        if (!c->destroying_) c->OnParentChanged(worldPositionStays);
     self->RecomputeActive(parent ? parent->GetSceneObject()->ActiveInHierarchy() : true);
 }
 

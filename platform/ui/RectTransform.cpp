@@ -39,8 +39,10 @@ Vector2 AnchorReference(const RectTransform& rt) {
     return p.Position() + p.Size() * anchor;
 }
 
+using PlacementList = std::vector<std::pair<RectTransform*, Vector2>>;
+
 // Every rectangle at and below `rt` with its anchored position, parents before children.
-void CollectPlacements(RectTransform* rt, std::vector<std::pair<RectTransform*, Vector2>>& out) {
+void CollectPlacements(RectTransform* rt, PlacementList& out) {
     out.emplace_back(rt, rt->AnchoredPosition());
     const Transform* t = rt->GetTransform();
     if (!t) return;
@@ -48,6 +50,32 @@ void CollectPlacements(RectTransform* rt, std::vector<std::pair<RectTransform*, 
         RectTransform* crt = child->GetSceneObject()->GetComponent<RectTransform>();
         if (crt) CollectPlacements(crt, out);
     }
+}
+
+// Lists are reused, so steady layout changes (list views moving) make no heap allocation;
+// several may be out at once should one change ever lead to another.
+thread_local std::vector<PlacementList> spare;
+
+PlacementList TakePlacements(RectTransform* root) {
+    PlacementList placements;
+    if (!spare.empty()) {
+        placements = std::move(spare.back());
+        spare.pop_back();
+    }
+    placements.clear();
+    CollectPlacements(root, placements);
+    return placements;
+}
+
+// Puts back the anchored positions from `first` on; parents come first, so each child is placed
+// in its parent's final rectangle.
+void Restore(PlacementList& placements, std::size_t first) {
+    for (std::size_t i = first; i < placements.size(); ++i) {
+        auto& [rt, position] = placements[i];
+        rt->SetAnchoredPosition(position);
+    }
+    spare.push_back(std::move(placements));
+    placements.clear();
 }
 }  // namespace
 
@@ -57,20 +85,19 @@ void RectTransform::KeepingLayout(F&& change) {
         change();
         return;
     }
-    // Lists are reused, so steady layout changes (list views moving) make no heap allocation;
-    // one per nesting level keeps it safe should a change ever lead to another.
-    using Placements = std::vector<std::pair<RectTransform*, Vector2>>;
-    thread_local std::vector<Placements> spare;
-    Placements placements;
-    if (!spare.empty()) {
-        placements = std::move(spare.back());
-        spare.pop_back();
-    }
-    placements.clear();
-    CollectPlacements(this, placements);
+    auto placements = TakePlacements(this);
     change();
-    for (auto& [rt, position] : placements) rt->SetAnchoredPosition(position);
-    spare.push_back(std::move(placements));
+    Restore(placements, 0);
+}
+
+void RectTransform::OnParentChanging() {
+    if (GetTransform()) held_ = TakePlacements(this);
+}
+
+void RectTransform::OnParentChanged(bool worldPositionStays) {
+    if (held_.empty()) return;
+    // The transform has already kept the world placement; only what lies below follows anchors.
+    Restore(held_, worldPositionStays ? 1 : 0);
 }
 
 void RectTransform::SetAnchorMin(const Vector2& v) {

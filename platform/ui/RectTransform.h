@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/math/Rect.h"
@@ -13,8 +15,10 @@ namespace Platform {
 // pivot sits at the transform's position. The size follows the anchors: with a rectangle above,
 // it is the anchored share of the parent's size plus the size delta; without one, the size delta.
 //
-// Changing anchors, pivot or size keeps the anchored position of the element and of every
-// rectangle below it, so children stay where their anchors put them when a parent resizes.
+// Changing anchors, pivot or size, or moving the element under another parent, keeps the
+// anchored position of every rectangle below it, so they stay where their anchors put them when
+// a parent's rectangle changes. The element itself keeps its anchored position too, unless a move
+// asks to keep its world placement.
 class RectTransform : public Component {
     PLATFORM_REFLECT(RectTransform, Component,
         f.Field("anchorMin", &RectTransform::anchorMin_);
@@ -64,9 +68,18 @@ class RectTransform : public Component {
     std::array<Vector3, 4> GetLocalCorners() const;
     std::array<Vector3, 4> GetWorldCorners() const;
 
+protected:
+    void OnParentChanging() override;
+    void OnParentChanged(bool worldPositionStays) override;
+
 private:
+    using Placements = std::vector<std::pair<RectTransform*, Vector2>>;
+
     template <class F>
     void KeepingLayout(F&& change);
+
+    // The anchored positions at and below this element while its parent changes.
+    Placements held_;
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
