@@ -20,10 +20,12 @@
 #include "platform/SceneObject.h"
 #include "platform/Startup.h"
 #include "platform/assets/SceneManager.h"
+#include "platform/device/Device.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/LogCapture.h"
 #include "support/TestRuntime.h"
@@ -109,6 +111,55 @@ TEST(ShippedScreens, TheFirstSceneLoadsEveryScreenHiddenAndTheGameShowsOnlyTheHu
     EXPECT_EQ(calls[0].argument, Platform::BoundArgument::Bool);
     EXPECT_TRUE(calls[0].boolArgument);
     EXPECT_EQ(log.Count(Platform::LogLevel::Error), 0u);
+}
+
+// Elements hang from the corners their anchors name: the HUD's from the screen's, the popups'
+// from their panel's, on any screen size.
+TEST(ShippedScreens, ElementsSitWhereTheirAnchorsPutThemOnAnyScreenSize) {
+    RunToTheGame();
+    ScreenGame* hud = ScreenGame::_pInstance();
+    ASSERT_NE(hud, nullptr);
+    const Platform::Transform* shop = ScreenOverlayPurchaseCarriage::_pInstance()->GetTransform();
+    const Platform::Transform* assign = ScreenOverlayAssignHelper::_pInstance()->GetTransform();
+    enum Corner { BottomLeft = 0, TopLeft = 1, TopRight = 2 };
+    struct Case {
+        const Platform::Transform* screen;
+        const char* path;
+        const char* reference;  // none: the screen
+        Corner corner;
+        Platform::Vector2 offset;
+    };
+    const Case cases[] = {
+        {hud->GetTransform(), "Content/Coins", nullptr, TopLeft, {20, -20}},
+        {hud->GetTransform(), "Content/Helpers", nullptr, TopRight, {-20, -20}},
+        {hud->GetTransform(), "Content/SettingsButton", nullptr, TopRight, {-20, -270}},
+        {shop, "Panel/CloseButton", "Panel", TopRight, {-10, -10}},
+        {shop, "Panel/Title", "Panel", TopLeft, {50, -20}},
+        {assign, "Panel/CloseButton", "Panel", TopRight, {-10, -10}},
+        {assign, "Panel/Title", "Panel", TopLeft, {30, -20}},
+    };
+    for (Platform::Vector2 size : {Platform::Vector2(540, 960), Platform::Vector2(720, 1280)}) {
+        Platform::Screen::SetResolution(static_cast<int>(size.x), static_cast<int>(size.y));
+        Testing::RT().Step(1.0 / 60.0);
+        // The HUD lies on an overlay canvas: world corners are pixels.
+        const Platform::Vector3 screenCorners[] = {{0, 0, 0}, {0, size.y, 0}, {size.x, size.y, 0}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.path) + " at " + std::to_string(static_cast<int>(size.x)));
+            const Platform::Transform* t = c.screen->Find(c.path);
+            ASSERT_NE(t, nullptr);
+            const auto* rect = t->GetSceneObject()->GetComponent<Platform::RectTransform>();
+            Platform::Vector3 reference = screenCorners[c.corner];
+            Platform::Vector3 corner = rect->GetWorldCorners()[c.corner];
+            if (c.reference) {
+                // In the panel's own space: a hidden popup is shrunk to nothing.
+                const Platform::Transform* p = c.screen->Find(c.reference);
+                reference = p->GetSceneObject()->GetComponent<Platform::RectTransform>()->GetLocalCorners()[c.corner];
+                corner = p->InverseTransformPoint(corner);
+            }
+            EXPECT_NEAR(corner.x - reference.x, c.offset.x, 0.01f);
+            EXPECT_NEAR(corner.y - reference.y, c.offset.y, 0.01f);
+        }
+    }
 }
 
 // The assign-helper popup: one icon per kind of work, the hand only while the lesson runs, and
