@@ -63,7 +63,7 @@ std::string DefaultDataDir() {
 std::string Usage() {
     return "usage: carriages [--headless] [--dev] [--frames N] [--data-dir DIR] [--assets DIR] [--seed S]\n"
            "                 [--online] [--print-prefs] [--play FILE] [--report-every S] [--version]\n"
-           "                 [--window WxH] [--screenshot FILE]\n"
+           "                 [--window WxH] [--screenshot FILE] [--start-date DATE]\n"
            "  --headless      run without a window (the default when there is no display)\n"
            "  --window WxH    the window's size in pixels (default 540x960)\n"
            "  --screenshot F  when the run ends, write its last frame to the PNG file F (needs a window)\n"
@@ -76,6 +76,8 @@ std::string Usage() {
            "  --print-prefs   after the run, print every stored preference (key, type, value)\n"
            "  --play FILE     drive the run by a play script (touches and keys, with checks on the game)\n"
            "  --report-every S  every S simulated seconds, log objects, heap, completed stops and game state\n"
+           "  --start-date DATE  the game's date at the start, UTC, as 2026-12-28T09:30:00; it then moves\n"
+           "                  with the simulated seconds, so runs of the same frames store the same dates\n"
            "  --version       print the application version and exit\n"
            "  --help          show this text\n"
            "exit status: 0 done, 1 the assets or the first scene cannot be loaded, 2 a bad flag,\n"
@@ -159,6 +161,15 @@ ParseResult ParseOptions(int argc, char** argv, Options& out, std::string& error
                 return ParseResult::Error;
             }
             out.playFile = v;
+        } else if (arg == "--start-date") {
+            const char* v = value("--start-date");
+            if (!v) return ParseResult::Error;
+            Platform::DateTime date;
+            if (!Platform::DateTime::TryParseExact(v, "yyyy-MM-dd'T'HH:mm:ss", date)) {
+                error = "bad value for --start-date (e.g. 2026-12-28T09:30:00): " + std::string(v);
+                return ParseResult::Error;
+            }
+            out.startDate = Platform::DateTime(date.Ticks(), Platform::DateTimeKind::Utc);
         } else if (arg == "--report-every") {
             const char* v = value("--report-every");
             if (!v) return ParseResult::Error;

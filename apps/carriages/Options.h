@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/text/DateTime.h"
 
 namespace Carriages {
 
@@ -19,6 +22,9 @@ struct Options {
     int windowWidth = 540;  // --window WxH
     int windowHeight = 960;
     std::string screenshot;  // --screenshot FILE
+    // --start-date: the game's date at the start (UTC), moving with the simulated seconds; none:
+    // the device's date.
+    std::optional<Platform::DateTime> startDate;
 };
 
 enum class ParseResult { Run, Help, Error };

@@ -31,7 +31,9 @@ namespace Carriages {
 
 Program::Program(Options options) : options_(std::move(options)) {}
 
-Program::~Program() = default;
+Program::~Program() {
+    if (options_.startDate) Platform::DateTime::SetUtcNowSource(nullptr);
+}
 
 int Program::Start() {
     Platform::Random::InitState(options_.seed);
@@ -60,6 +62,13 @@ int Program::Start() {
     }
 
     runtime_ = std::make_unique<Platform::Runtime>();  // fixed steps on its own clock
+    if (options_.startDate) {
+        // Dates on the simulated clock: however fast the machine plays the frames, with a window
+        // or without, the run sees and stores the same dates.
+        Platform::DateTime::SetUtcNowSource([start = *options_.startDate, rt = runtime_.get()] {
+            return start.AddSeconds(rt->RealtimeNow());
+        });
+    }
     if (options_.version) {
         std::printf("%s\n", AppVersionFacade::_pAppVersionString().c_str());
         done_ = true;
