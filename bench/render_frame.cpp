@@ -1,7 +1,7 @@
 // The game scene drawn off-screen at 540 x 960 (Mesa's llvmpipe without a display): the whole
-// frame's time, the simulation's share of it, draw calls and C++ heap allocations per steady
-// rendered frame (the GL driver's own allocations are C ones and not counted). One run: the
-// game's singletons live for the process.
+// frame's time, the simulation's share of it, draw calls and C++ heap allocations per rendered
+// frame, the drawing's alone and the share of frames with none (the GL driver's own allocations
+// are C ones and not counted). One run: the game's singletons live for the process.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -58,26 +58,35 @@ void BM_RenderedGameFrame(benchmark::State& state) {
     long frames = 0, drawCalls = 0;
     std::vector<double> times;
     times.reserve(static_cast<std::size_t>(state.max_iterations));
-    const long allocationsBefore = Bench::Allocations();
+    long simulationAllocations = 0, renderAllocations = 0, framesWithout = 0;
     for (auto _ : state) {
+        const long a0 = Bench::Allocations();
         const auto t0 = std::chrono::steady_clock::now();
         window->BeginFrame();
         rt.Step(kStep);
         const auto t1 = std::chrono::steady_clock::now();
+        const long a1 = Bench::Allocations();
         window->EndFrame(rt);
         const auto t2 = std::chrono::steady_clock::now();
+        simulationAllocations += a1 - a0;
+        renderAllocations += Bench::Allocations() - a1;
+        if (Bench::Allocations() == a0) ++framesWithout;
         simulated += std::chrono::duration<double>(t1 - t0).count();
         total += std::chrono::duration<double>(t2 - t0).count();
         times.push_back(std::chrono::duration<double>(t2 - t0).count());
         drawCalls += window->Stats().drawCalls;
         ++frames;
     }
-    const long allocations = Bench::Allocations() - allocationsBefore;
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times.empty() ? 0 : 1000.0 * times[times.size() / 2];
     state.counters["draw_calls"] = static_cast<double>(drawCalls) / static_cast<double>(frames);
     state.counters["sim_share"] = total > 0 ? simulated / total : 0;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    // The whole frame's, and the drawing's alone.
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(simulationAllocations + renderAllocations) / static_cast<double>(frames);
+    state.counters["render_allocs_per_frame"] = static_cast<double>(renderAllocations) / static_cast<double>(frames);
+    // What allocation is left comes with events (a station reached, its log lines), not every frame.
+    state.counters["frames_without_allocs"] = static_cast<double>(framesWithout) / static_cast<double>(frames);
     state.counters["triangles"] = window->Stats().triangles;
 }
 BENCHMARK(BM_RenderedGameFrame)->Unit(benchmark::kMillisecond)->Iterations(600);

@@ -138,11 +138,19 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        ForEachObject(includeInactive, [&](SceneObject* o) {
-            for (T* t : o->GetComponents<T>()) out.push_back(t);
+        FindObjectsOfType(out, includeInactive);
+        return out;
+    }
+    // Into `out`, cleared first: a caller that keeps it between frames allocates nothing.
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        ForEachObject(includeInactive, [&out](SceneObject* o) {
+            for (Component* c : o->Components())
+                if (!c->destroying_)
+                    if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
             return true;
         });
-        return out;
     }
     SceneObject* FindObjectByName(const std::string& name) const;
     // Visits every object of every loaded scene in hierarchy order; `fn` returns false to stop.

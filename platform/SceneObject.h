@@ -59,6 +59,14 @@ public:
                 if (T* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
+    // The first component of type T that `accept` takes, with no list built.
+    template <class T, class F>
+    T* FindComponent(F&& accept) const {
+        for (Component* c : componentView_)
+            if (!c->destroying_)
+                if (T* t = dynamic_cast<T*>(c); t && accept(*t)) return t;
+        return nullptr;
+    }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;

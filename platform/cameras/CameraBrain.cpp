@@ -140,10 +140,14 @@ VirtualCamera* CameraSystem::HighestLive() const {
 }
 
 void CameraSystem::Update() {
-    // A copy: a brain's event handler may add or remove cameras and brains.
-    const std::vector<Ref<CameraBrain>> brains = brains_;
+    // A copy: a brain's event handler may add or remove cameras and brains. Its storage is
+    // kept between frames.
+    std::vector<Ref<CameraBrain>> brains = std::move(brainWalk_);
+    brains.assign(brains_.begin(), brains_.end());
     for (const Ref<CameraBrain>& brain : brains)
         if (CameraBrain* b = brain.Get()) Runtime::Get().SafeCall(b, "camera brain", [b] { b->ManualUpdate(); });
+    brains.clear();
+    brainWalk_ = std::move(brains);
 }
 
 }  // namespace Platform

@@ -82,6 +82,7 @@ private:
     void Update();
     std::vector<Ref<VirtualCamera>> cameras_;
     std::vector<Ref<CameraBrain>> brains_;
+    std::vector<Ref<CameraBrain>> brainWalk_;
     unsigned long long stamp_ = 0;
 };
 

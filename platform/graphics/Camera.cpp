@@ -113,14 +113,20 @@ Camera* Camera::Main() {
     Camera* found = nullptr;
     rt->ForEachObject(false, [&](SceneObject* o) {
         if (!o->CompareTag("MainCamera")) return true;
-        for (Camera* c : o->GetComponents<Camera>())
-            if (c->Enabled()) {
-                found = c;
-                return false;
-            }
-        return true;
+        found = o->FindComponent<Camera>([](const Camera& c) { return c.Enabled(); });
+        return found == nullptr;
     });
     return found;
+}
+
+void Camera::SortByDepth(std::vector<Camera*>& cameras) {
+    // Insertion: stable, and a frame has a handful of cameras.
+    for (std::size_t i = 1; i < cameras.size(); ++i) {
+        Camera* c = cameras[i];
+        std::size_t j = i;
+        for (; j > 0 && c->Depth() < cameras[j - 1]->Depth(); --j) cameras[j] = cameras[j - 1];
+        cameras[j] = c;
+    }
 }
 
 bool GeometryUtility::TestPlanesAABB(const std::array<Plane, 6>& planes, const Bounds& bounds) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/math/Bounds.h"
@@ -92,6 +93,8 @@ class Camera : public Component {
 
     // The first enabled camera tagged "MainCamera" in the loaded scenes, or none.
     static Camera* Main();
+    // By depth, equal depths keeping their order; in place, so a frame's sort takes no memory.
+    static void SortByDepth(std::vector<Camera*>& cameras);
 
 protected:
     // Joins the frame's render stage (image effects, culling).

@@ -35,7 +35,8 @@ bool InView(const std::array<Plane, 6>& planes, const BoundingSphere& s) {
 void RenderStage::EvaluateGroups() {
     std::erase_if(groups_, [](const auto& g) { return g.expired(); });
     // Locked first: a callback may release any group, its own included.
-    std::vector<std::shared_ptr<CullingGroup::State>> live;
+    std::vector<std::shared_ptr<CullingGroup::State>> live = std::move(liveGroups_);
+    live.clear();
     for (const auto& g : groups_)
         if (auto s = g.lock()) live.push_back(std::move(s));
     for (const auto& g : live) {
@@ -59,19 +60,23 @@ void RenderStage::EvaluateGroups() {
             callback(e);
         }
     }
+    live.clear();  // the groups' lives are their owners'
+    liveGroups_ = std::move(live);
 }
 
 void RenderStage::RunImageEffects() {
     Runtime& rt = Runtime::Get();
-    std::vector<Camera*> cameras;
-    for (Camera* c : rt.FindObjectsOfType<Camera>())
-        if (c->IsActiveAndEnabled()) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->Depth() < b->Depth(); });
-    std::vector<Ref<Camera>> order(cameras.begin(), cameras.end());
+    rt.FindObjectsOfType(cameras_);
+    std::erase_if(cameras_, [](Camera* c) { return !c->IsActiveAndEnabled(); });
+    Camera::SortByDepth(cameras_);
+    // Held by reference: an effect may destroy a camera or add one.
+    std::vector<Ref<Camera>> order = std::move(cameraOrder_);
+    order.assign(cameras_.begin(), cameras_.end());
+    std::vector<Ref<Component>> effects = std::move(effects_);
     for (const Ref<Camera>& ref : order) {
         Camera* camera = ref.Get();
         if (!camera || !camera->IsActiveAndEnabled()) continue;
-        std::vector<Ref<Component>> effects;
+        effects.clear();
         for (Component* c : camera->GetSceneObject()->Components())
             if (dynamic_cast<IImageEffect*>(c)) effects.emplace_back(c);
         if (effects.empty()) continue;
@@ -86,6 +91,10 @@ void RenderStage::RunImageEffects() {
             source = destination;
         }
     }
+    order.clear();
+    effects.clear();
+    cameraOrder_ = std::move(order);
+    effects_ = std::move(effects);
 }
 
 }  // namespace Platform

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/Camera.h"
 #include "platform/graphics/CullingGroup.h"
 #include "platform/graphics/ImageEffect.h"
 
@@ -26,6 +27,11 @@ private:
 
     std::vector<std::weak_ptr<CullingGroup::State>> groups_;
     std::vector<std::unique_ptr<RenderTexture>> frameTextures_;
+    // Each frame's lists, kept for their storage.
+    std::vector<std::shared_ptr<CullingGroup::State>> liveGroups_;
+    std::vector<Camera*> cameras_;
+    std::vector<Ref<Camera>> cameraOrder_;
+    std::vector<Ref<Component>> effects_;
 };
 
 }  // namespace Platform

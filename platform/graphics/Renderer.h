@@ -19,6 +19,11 @@ class Renderer : public Component {
         for (const auto& m : materials_) out.push_back(m.Get());
         return out;
     }
+    // The same list without a copy, for code that reads it on every frame.
+    std::size_t SharedMaterialCount() const { return materials_.size(); }
+    Material* SharedMaterialAt(std::size_t index) const {
+        return index < materials_.size() ? materials_[index].Get() : nullptr;
+    }
     void SetSharedMaterials(const std::vector<Material*>& materials) {
         materials_.assign(materials.begin(), materials.end());
     }

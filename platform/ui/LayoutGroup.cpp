@@ -19,8 +19,8 @@ Vector2 AlignmentFactors(LayoutGroup::Alignment a) {
 }
 }  // namespace
 
-std::vector<LayoutGroup::ChildState> LayoutGroup::Snapshot() const {
-    std::vector<ChildState> out;
+void LayoutGroup::Snapshot(std::vector<ChildState>& out) const {
+    out.clear();
     for (Transform* child : GetTransform()->Children()) {
         SceneObject* o = child->GetSceneObject();
         if (!o->ActiveSelf()) continue;
@@ -28,7 +28,6 @@ std::vector<LayoutGroup::ChildState> LayoutGroup::Snapshot() const {
     }
     const auto* own = GetComponent<RectTransform>();
     out.push_back({own, own ? own->Size() : Vector2()});
-    return out;
 }
 
 void LayoutGroup::Rebuild() {
@@ -66,12 +65,13 @@ void LayoutGroup::Rebuild() {
         c->SetAnchoredPosition(Vector2(left + pivot.x * size.x, -(top + (1 - pivot.y) * size.y)));
         cursor += size[along] + spacing;
     }
-    last_ = Snapshot();
+    Snapshot(last_);
     built_ = true;
 }
 
 void LayoutGroup::OnLateFrame() {
-    if (!built_ || Snapshot() != last_) Rebuild();
+    Snapshot(current_);
+    if (!built_ || current_ != last_) Rebuild();
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {

@@ -51,11 +51,12 @@ private:
         bool operator==(const ChildState&) const = default;
     };
     // The active child rectangles with their sizes, and the group's size at the end.
-    std::vector<ChildState> Snapshot() const;
+    void Snapshot(std::vector<ChildState>& out) const;
 
     bool vertical_;
     bool built_ = false;
     std::vector<ChildState> last_;
+    std::vector<ChildState> current_;  // kept for its storage
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {

@@ -577,7 +577,7 @@ struct GlRenderer::Impl {
         gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
         Collect(rt);
-        std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->Depth() < b->Depth(); });
+        Camera::SortByDepth(cameras);
         for (Camera* camera : cameras) RenderCamera(*camera);
 
         // Overlay canvases over everything, in pixels.
@@ -626,11 +626,11 @@ struct GlRenderer::Impl {
             if (!IsAlive(mesh) || mesh->Vertices().empty() || !camera.DrawsLayer(r.GetSceneObject()->Layer())) return;
             GpuMesh* g = Upload(mesh);
             const Matrix4x4 model = r.GetTransform()->LocalToWorldMatrix();
-            const std::vector<Material*> materials = r.SharedMaterials();
+            // Submeshes past the list take its last material.
+            const std::size_t count = r.SharedMaterialCount();
             for (int s = 0; s < mesh->SubMeshCount(); ++s) {
-                const Material* m = materials.empty() ? nullptr
-                                                      : materials[std::min<std::size_t>(static_cast<std::size_t>(s),
-                                                                                        materials.size() - 1)];
+                const Material* m =
+                    count == 0 ? nullptr : r.SharedMaterialAt(std::min(static_cast<std::size_t>(s), count - 1));
                 DrawSubmesh(*g, s, model, m);
             }
         };

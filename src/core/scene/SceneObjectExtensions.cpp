@@ -107,10 +107,9 @@ void DrawRenderer(const Platform::Renderer& r, Platform::Mesh* mesh, const Matri
                   const Matrix4x4& matrix, Camera* camera, int layer) {
     if (!mesh) return;
     const Matrix4x4 placed = matrix * (toTarget * r.GetTransform()->LocalToWorldMatrix());
-    const std::vector<Platform::Material*> materials = r.SharedMaterials();
     const int drawLayer = layer == -1 ? r.GetSceneObject()->Layer() : layer;
     for (int i = mesh->SubMeshCount() - 1; i >= 0; --i) {
-        Platform::Material* material = i < static_cast<int>(materials.size()) ? materials[i] : nullptr;
+        Platform::Material* material = r.SharedMaterialAt(static_cast<std::size_t>(i));
         if (!material) continue;
         Platform::Graphics::DrawMesh(mesh, placed, material, drawLayer, camera, i);
     }

@@ -96,9 +96,13 @@ void SoundFacadePool::UpdateUsedElements() {
     // Completing an element shifts the list and a callback may start another sound: the walk
     // goes over the list as it was, skipping what has left it since.
     if (_usedElementHead < 0) return;
-    const std::vector<SoundFacadePooledElement*> used = SnapshotUsed();
+    // Its own list, not the shared walk a callback may refill; the storage stays between frames.
+    std::vector<SoundFacadePooledElement*> used = std::move(updateWalk_);
+    const std::vector<SoundFacadePooledElement*>& snapshot = SnapshotUsed();
+    used.assign(snapshot.begin(), snapshot.end());
     for (SoundFacadePooledElement* e : used)
         if (e && IsInUse(e)) e->UpdateElement();
+    updateWalk_ = std::move(used);
 }
 
 void SoundFacadePool::LateUpdateUsedElements() {

@@ -62,4 +62,5 @@ private:
     int _poolSize = 0;
     std::string _dummySB;
     std::vector<SoundFacadePooledElement*> walk_;
+    std::vector<SoundFacadePooledElement*> updateWalk_;
 };

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
+#include "platform/Runtime.h"
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 #include "platform/device/Device.h"
@@ -96,4 +98,35 @@ TEST(CameraMain, FindsTheEnabledTaggedCamera) {
     EXPECT_EQ(Camera::Main(), c);
     c->SetEnabled(false);
     EXPECT_EQ(Camera::Main(), nullptr);
+    // A second, enabled camera on the object stands in; once it is destroyed there is none.
+    Camera* second = tagged->AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(), second);
+    Platform::Runtime::Get().Destroy(second, true);
+    EXPECT_EQ(Camera::Main(), nullptr);
+}
+
+TEST(CameraSortByDepth, OrdersByDepthKeepingTheOrderOfEqualDepths) {
+    struct Case {
+        std::vector<float> depths;
+        std::vector<int> expected;  // indices into the cameras as given
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{3}, {0}},
+        {{2, 1, 0}, {2, 1, 0}},
+        {{0, -1, 0, -1, 5, 0}, {1, 3, 0, 2, 5, 4}},
+        {{1, 1, 1}, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Camera*> given, cameras;
+        for (float d : c.depths) {
+            given.push_back(SceneObject::Create("c")->AddComponent<Camera>());
+            given.back()->SetDepth(d);
+        }
+        cameras = given;
+        Camera::SortByDepth(cameras);
+        ASSERT_EQ(cameras.size(), c.expected.size());
+        for (std::size_t i = 0; i < cameras.size(); ++i)
+            EXPECT_EQ(cameras[i], given[static_cast<std::size_t>(c.expected[i])]) << "place " << i;
+    }
 }

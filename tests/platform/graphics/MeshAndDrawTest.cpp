@@ -93,9 +93,14 @@ TEST(Renderers, MeshesAndMaterialsReadNoneOnceDestroyed) {
         EXPECT_EQ(filter->SharedMesh(), mesh.get());
         EXPECT_EQ(renderer->SharedMaterial(), a.get());
         EXPECT_EQ(renderer->SharedMaterials().size(), 2u);
+        ASSERT_EQ(renderer->SharedMaterialCount(), 2u);
+        EXPECT_EQ(renderer->SharedMaterialAt(0), a.get());
+        EXPECT_EQ(renderer->SharedMaterialAt(2), nullptr);  // past the list
     }
     EXPECT_EQ(filter->SharedMesh(), nullptr);
     EXPECT_EQ(renderer->SharedMaterials(), (std::vector<Platform::Material*>{nullptr, nullptr}));
+    EXPECT_EQ(renderer->SharedMaterialCount(), 2u);
+    EXPECT_EQ(renderer->SharedMaterialAt(0), nullptr);
 }
 
 TEST(LineRenderer, PointsAndRefusedIndices) {
