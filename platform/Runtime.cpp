@@ -517,6 +517,7 @@ void Runtime::DestroyObjectNow(SceneObject* root) {
         auto& siblings = t->parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), t), siblings.end());
         t->parent_ = nullptr;
+        ++Transform::changes_;
     } else {
         DetachRoot(root);
     }

@@ -96,6 +96,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         rt.DetachRoot(self);
     }
     parent_ = parent;
+    ++changes_;
     if (parent) {
         parent->children_.push_back(this);
         self->scene_ = nullptr;
@@ -107,7 +108,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetRotation(worldRot);
         const Vector3 ps = parent ? parent->LossyScale() : Vector3::One();
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
-        localScale_ = Vector3(div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z));
+        SetLocalScale(Vector3(div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)));
     }
     for (Component* c : self->Components())
         if (!c->destroying_) c->OnParentChanged(worldPositionStays);
@@ -119,7 +120,7 @@ Vector3 Transform::Position() const {
 }
 
 void Transform::SetPosition(const Vector3& v) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(v) : v;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(v) : v);
 }
 
 Quaternion Transform::Rotation() const {
@@ -127,7 +128,7 @@ Quaternion Transform::Rotation() const {
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-    localRotation_ = parent_ ? Quaternion::Inverse(parent_->Rotation()) * q : q;
+    SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->Rotation()) * q : q);
 }
 
 Vector3 Transform::LossyScale() const {
@@ -163,7 +164,7 @@ void Transform::Translate(const Vector3& delta, bool relativeToSelf) {
 void Transform::Rotate(const Vector3& e, bool relativeToSelf) {
     const Quaternion r = Quaternion::Euler(e.x, e.y, e.z);
     if (relativeToSelf) {
-        localRotation_ = localRotation_ * r;
+        SetLocalRotation(localRotation_ * r);
     } else {
         SetRotation(r * Rotation());
     }

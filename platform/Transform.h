@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/Component.h"
@@ -32,13 +33,22 @@ public:
 
     // Local placement.
     const Vector3& LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& v) { localPosition_ = v; }
+    void SetLocalPosition(const Vector3& v) {
+        localPosition_ = v;
+        ++changes_;
+    }
     const Quaternion& LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = q;
+        ++changes_;
+    }
     const Vector3& LocalScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& v) { localScale_ = v; }
+    void SetLocalScale(const Vector3& v) {
+        localScale_ = v;
+        ++changes_;
+    }
     Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e.x, e.y, e.z); }
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e.x, e.y, e.z)); }
 
     // World placement.
     Vector3 Position() const;
@@ -72,6 +82,10 @@ public:
     void Rotate(const Vector3& eulerDegrees, bool relativeToSelf = true);
     void LookAt(const Vector3& worldPoint, const Vector3& up = Vector3::Up());
 
+    // Rises whenever any transform's placement or parent changes, so a cache of world poses
+    // can tell in one comparison that nothing has moved since it was filled.
+    static std::uint64_t Changes() { return changes_; }
+
 private:
     friend class SceneObject;
     friend class Runtime;
@@ -81,6 +95,7 @@ private:
     Vector3 localPosition_ = Vector3::Zero();
     Quaternion localRotation_ = Quaternion::Identity();
     Vector3 localScale_ = Vector3::One();
+    static inline std::uint64_t changes_ = 0;
 };
 
 }  // namespace Platform

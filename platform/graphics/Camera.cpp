@@ -18,6 +18,23 @@ void Camera::OnCreate() {
     Runtime::Get().Service<RenderStage>();
 }
 
+void Camera::OnEnable() {
+    Component::OnEnable();
+    if (stage_) return;
+    stage_ = &Runtime::Get().Service<RenderStage>();
+    stage_->AddCamera(this);
+}
+
+void Camera::OnDisable() {
+    if (stage_) stage_->RemoveCamera(this);
+    stage_ = nullptr;
+    Component::OnDisable();
+}
+
+Camera::~Camera() {
+    if (stage_) stage_->RemoveCamera(this);
+}
+
 int Camera::PixelWidth() const { return Screen::Width(); }
 int Camera::PixelHeight() const { return Screen::Height(); }
 

@@ -13,6 +13,8 @@
 
 namespace Platform {
 
+class RenderStage;
+
 // Flags of a camera's depth-texture mode.
 namespace DepthTextureMode {
 inline constexpr int None = 0;
@@ -96,9 +98,14 @@ class Camera : public Component {
     // By depth, equal depths keeping their order; in place, so a frame's sort takes no memory.
     static void SortByDepth(std::vector<Camera*>& cameras);
 
+    ~Camera() override;
+
 protected:
     // Joins the frame's render stage (image effects, culling).
     void OnCreate() override;
+    // The render stage lists the enabled cameras, so a frame needs no search of the scenes.
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     // Half width and half height of the view at depth 1 (perspective) or in world units.
@@ -114,6 +121,7 @@ private:
     ClearFlags clearFlags_ = ClearFlags::Skybox;
     Color backgroundColor_ = Color(0.19f, 0.30f, 0.47f, 0.0f);
     int cullingMask_ = -1;
+    RenderStage* stage_ = nullptr;  // the one listing it while enabled
 };
 
 namespace GeometryUtility {

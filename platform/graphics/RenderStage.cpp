@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/Runtime.h"
+#include "platform/SceneObject.h"
 #include "platform/Time.h"
+#include "platform/Transform.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Graphics.h"
 
@@ -64,10 +66,48 @@ void RenderStage::EvaluateGroups() {
     liveGroups_ = std::move(live);
 }
 
+void RenderStage::AddCamera(Camera* camera) {
+    if (std::find(enabledCameras_.begin(), enabledCameras_.end(), camera) == enabledCameras_.end())
+        enabledCameras_.push_back(camera);
+}
+
+void RenderStage::RemoveCamera(Camera* camera) { std::erase(enabledCameras_, camera); }
+
+namespace {
+// The camera's place in a walk of the loaded scenes: its scene, the sibling indices from the
+// root down, then its index among its object's components.
+std::vector<int> WalkPosition(const std::vector<Scene*>& scenes, const Camera* camera) {
+    std::vector<int> key;
+    for (const Transform* t = camera->GetTransform(); t; t = t->Parent()) key.push_back(t->GetSiblingIndex());
+    const Scene* scene = camera->GetSceneObject()->GetScene();
+    key.push_back(static_cast<int>(std::find(scenes.begin(), scenes.end(), scene) - scenes.begin()));
+    std::reverse(key.begin(), key.end());
+    const auto& components = camera->GetSceneObject()->Components();
+    key.push_back(static_cast<int>(std::find(components.begin(), components.end(), camera) - components.begin()));
+    return key;
+}
+}  // namespace
+
 void RenderStage::RunImageEffects() {
     Runtime& rt = Runtime::Get();
-    rt.FindObjectsOfType(cameras_);
-    std::erase_if(cameras_, [](Camera* c) { return !c->IsActiveAndEnabled(); });
+    cameras_.clear();
+    for (Camera* c : enabledCameras_) {
+        if (!c->IsActiveAndEnabled()) continue;
+        const Scene* scene = c->GetSceneObject()->GetScene();
+        if (scene && scene->IsLoaded() && scene != rt.AssetScene()) cameras_.push_back(c);
+    }
+    // Cameras of one depth go in the order a walk of the scenes' hierarchy meets them.
+    bool ties = false;
+    for (std::size_t i = 0; i < cameras_.size() && !ties; ++i)
+        for (std::size_t j = i + 1; j < cameras_.size() && !ties; ++j)
+            ties = cameras_[i]->Depth() == cameras_[j]->Depth();
+    if (ties) {
+        const std::vector<Scene*> scenes = rt.LoadedScenes();
+        std::vector<std::pair<std::vector<int>, Camera*>> keyed;
+        for (Camera* c : cameras_) keyed.emplace_back(WalkPosition(scenes, c), c);
+        std::sort(keyed.begin(), keyed.end());
+        for (std::size_t i = 0; i < keyed.size(); ++i) cameras_[i] = keyed[i].second;
+    }
     Camera::SortByDepth(cameras_);
     // Held by reference: an effect may destroy a camera or add one.
     std::vector<Ref<Camera>> order = std::move(cameraOrder_);

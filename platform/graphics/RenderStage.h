@@ -20,6 +20,10 @@ public:
     // This frame's images, kept until the next frame begins.
     RenderTexture* FrameTexture(int width, int height, const std::string& name);
 
+    // Cameras list themselves while enabled.
+    void AddCamera(Camera* camera);
+    void RemoveCamera(Camera* camera);
+
 private:
     void Run();
     void EvaluateGroups();
@@ -27,6 +31,7 @@ private:
 
     std::vector<std::weak_ptr<CullingGroup::State>> groups_;
     std::vector<std::unique_ptr<RenderTexture>> frameTextures_;
+    std::vector<Camera*> enabledCameras_;
     // Each frame's lists, kept for their storage.
     std::vector<std::shared_ptr<CullingGroup::State>> liveGroups_;
     std::vector<Camera*> cameras_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -227,6 +228,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
     bool bodiesDirty = false;
     std::vector<int> unresolved;  // newly registered colliders without a body lookup yet
+    // What the last sync saw: casts between two moves share one sync. Anything that changes
+    // the world other than a transform sets `stale`.
+    bool stale = true;
+    std::uint64_t syncedChanges = 0;
 
     std::vector<Pair> pairs, found;
     std::vector<Note> notes;
@@ -251,6 +256,7 @@ struct PhysicsWorld::Impl {
         slot->trigger = c->IsTrigger();
         slots[static_cast<std::size_t>(index)] = std::move(slot);
         unresolved.push_back(index);
+        stale = true;
         return index;
     }
 
@@ -266,6 +272,7 @@ struct PhysicsWorld::Impl {
     // Takes the collider out of Bullet, whichever form it has there.
     void Detach(int index) {
         Slot& s = *slots[static_cast<std::size_t>(index)];
+        stale = true;
         if (s.object) {
             world->removeCollisionObject(s.object.get());
             s.object.reset();
@@ -298,6 +305,7 @@ struct PhysicsWorld::Impl {
         b->pendingVelocity = body->velocity_;
         bodies[static_cast<std::size_t>(index)] = std::move(b);
         bodiesDirty = true;
+        stale = true;
         return index;
     }
 
@@ -317,6 +325,7 @@ struct PhysicsWorld::Impl {
         bodies[static_cast<std::size_t>(index)].reset();
         freeBodies.push_back(index);
         bodiesDirty = true;
+        stale = true;
     }
 
     // The nearest registered body on the collider's object or its parents.
@@ -349,6 +358,8 @@ struct PhysicsWorld::Impl {
     // ---------------------------------------------------------------- sync
 
     void Sync() {
+        stale = false;
+        syncedChanges = Transform::Changes();
         if (bodiesDirty) {
             bodiesDirty = false;
             unresolved.clear();
@@ -703,6 +714,7 @@ struct PhysicsWorld::Impl {
             freeSlots.push_back(i);
         }
         freeing.clear();
+        stale = true;  // bodies moved in Bullet; their bounds are not updated yet
     }
 
     bool CastRay(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask, bool triggers,
@@ -755,8 +767,10 @@ bool PhysicsWorld::Impl::CastRay(const Vector3& origin, const Vector3& direction
                                  bool triggers, RayHit* hit) {
     const Vector3 dir = direction.Normalized();
     if (dir.SqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) return false;
-    Sync();
-    world->updateAabbs();
+    if (stale || syncedChanges != Transform::Changes()) {
+        Sync();
+        world->updateAabbs();
+    }
     const float length = std::min(maxDistance, kMaxRay);
     const Vector3 to = origin + dir * length;
     RayCallback cb(*this, origin, static_cast<unsigned>(layerMask), triggers);
@@ -836,6 +850,7 @@ void PhysicsWorld::MarkShapeChanged(Collider* collider) {
         return;
     }
     s.shapeDirty = true;
+    impl_->stale = true;
     if (s.bodySlot >= 0) impl_->bodies[static_cast<std::size_t>(s.bodySlot)]->membersDirty = true;
 }
 
@@ -858,6 +873,7 @@ void PhysicsWorld::BodyChanged(RigidBody* body) {
     b.membersDirty = true;
     // Kinematic and dynamic bodies hold their colliders differently.
     impl_->bodiesDirty = true;
+    impl_->stale = true;
     for (int m : std::vector<int>(b.members)) impl_->Detach(m);
     if (b.rb) {
         b.pendingVelocity = Pl(b.rb->getLinearVelocity());
@@ -871,6 +887,7 @@ void PhysicsWorld::BodyPropertiesChanged(RigidBody* body) {
     if (body->world_ != this) return;
     auto& b = *impl_->bodies[static_cast<std::size_t>(body->slot_)];
     b.membersDirty = true;  // the next sync remakes it with the new mass and gravity
+    impl_->stale = true;
 }
 
 Vector3 PhysicsWorld::VelocityOf(const RigidBody* body) const {

@@ -217,6 +217,50 @@ TEST(ImageEffects, EnabledCamerasInDepthOrderEffectsInComponentOrder) {
     EXPECT_EQ(cap.Count(LogLevel::Error), 1u);
 }
 
+// A camera of the given depth whose one effect writes its name.
+Platform::Camera* EffectCamera(const char* name, float depth, std::vector<std::string>& trace) {
+    auto* c = Platform::SceneObject::Create(name)->AddComponent<Platform::Camera>();
+    c->SetDepth(depth);
+    auto* r = c->GetSceneObject()->AddComponent<Recorder>();
+    r->trace = &trace;
+    r->label = name;
+    return c;
+}
+
+TEST(ImageEffects, CamerasOfOneDepthGoInHierarchyOrderWhateverOrderTheyWereEnabledIn) {
+    std::vector<std::string> trace;
+    auto frame = [&] {
+        trace.clear();
+        RT().Step(kFrame);
+        return trace;
+    };
+    auto* holder = Platform::SceneObject::Create("holder");
+    Platform::Camera* b = EffectCamera("b", 0, trace);
+    Platform::Camera* a = EffectCamera("a", 0, trace);
+    Platform::Camera* child = EffectCamera("child", 0, trace);
+    child->GetTransform()->SetParent(holder->GetTransform());
+    EffectCamera("front", -2, trace);
+    Platform::Camera* other = EffectCamera("other scene", 0, trace);
+    RT().MoveToScene(other->GetSceneObject(), RT().CreateScene("Second"));
+    a->GetTransform()->SetAsFirstSibling();  // roots: a, holder, b, front
+    b->SetEnabled(false);
+    b->SetEnabled(true);  // enabled last, still met third
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(frame(), (Names{"front", "a", "child", "b", "other scene"}));
+
+    a->GetSceneObject()->SetActive(false);
+    RT().DestroyImmediate(child->GetSceneObject());
+    EXPECT_EQ(frame(), (Names{"front", "b", "other scene"}));
+
+    a->GetSceneObject()->SetActive(true);
+    b->SetDepth(-5);
+    EXPECT_EQ(frame(), (Names{"b", "front", "a", "other scene"}));
+
+    RT().Destroy(b);  // at the end of this frame: it still draws in it
+    EXPECT_EQ(frame(), (Names{"b", "front", "a", "other scene"}));
+    EXPECT_EQ(frame(), (Names{"front", "a", "other scene"}));
+}
+
 }  // namespace
 
 namespace {

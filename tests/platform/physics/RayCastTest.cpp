@@ -90,6 +90,72 @@ TEST(RayCast, NearestHitUnderMasksTriggersAndChanges) {
     }
 }
 
+// Casts share the world's last sync until something moves; whatever changes between two casts
+// of one frame, the second cast must see it.
+TEST(RayCast, ASecondCastInTheFrameSeesWhatChangedAfterTheFirst) {
+    struct Case {
+        const char* name;
+        std::function<void(Row&)> change;
+        const char* hit;
+        float distance;
+        std::function<void(Row&)> prepare = nullptr;  // before the first cast
+    };
+    const Case cases[] = {
+        {"nothing", [](Row&) {}, "A", 4.5f},
+        {"moved nearer", [](Row& r) { r.a->GetTransform()->SetPosition({0, 0, 2}); }, "A", 1.5f},
+        {"moved aside", [](Row& r) { r.a->GetTransform()->SetLocalPosition({5, 0, 5}); }, "B", 9.5f},
+        {"translated", [](Row& r) { r.a->GetTransform()->Translate({0, 0, -3}); }, "A", 1.5f},
+        {"scaled", [](Row& r) { r.a->GetTransform()->SetLocalScale({1, 1, 3}); }, "A", 3.5f},
+        {"turned", [](Row& r) { r.a->GetTransform()->Rotate({0, 90, 0}); }, "A", 3.5f,
+         [](Row& r) { r.a->GetComponent<BoxCollider>()->SetSize({3, 1, 1}); }},
+        {"box grown", [](Row& r) { r.a->GetComponent<BoxCollider>()->SetSize({1, 1, 3}); }, "A", 3.5f},
+        {"centre moved", [](Row& r) { r.a->GetComponent<BoxCollider>()->SetCenter({0, 0, -2}); }, "A", 2.5f},
+        {"parent moved",
+         [](Row& r) {
+             auto* parent = SceneObject::Create("Parent");
+             r.a->GetTransform()->SetParent(parent->GetTransform());
+             parent->GetTransform()->SetPosition({0, 0, -3});
+         },
+         "A", 1.5f},
+        {"disabled", [](Row& r) { r.a->GetComponent<BoxCollider>()->SetEnabled(false); }, "B", 9.5f},
+        {"object made inactive", [](Row& r) { r.a->SetActive(false); }, "B", 9.5f},
+        {"destroyed at once", [](Row& r) { Testing::RT().DestroyImmediate(r.a); }, "B", 9.5f},
+        {"a box added in front", [](Row&) { Row::Make("N", 1, 0); }, "N", 0.5f},
+        {"trigger made solid", [](Row& r) { r.t->GetComponent<BoxCollider>()->SetIsTrigger(false); }, "T", 2.5f},
+        {"given a kinematic body and moved",
+         [](Row& r) {
+             r.a->AddComponent<RigidBody>()->SetIsKinematic(true);
+             r.a->GetTransform()->SetPosition({0, 0, 2});
+         },
+         "A", 1.5f},
+        {"given a dynamic body and moved",
+         [](Row& r) {
+             r.a->AddComponent<RigidBody>();
+             r.a->GetTransform()->SetPosition({0, 0, 2});
+         },
+         "A", 1.5f},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        Testing::StopTestRuntime();
+        Testing::StartTestRuntime();
+        Row row;
+        if (tc.prepare) tc.prepare(row);
+        RayHit hit;
+        ASSERT_TRUE(Physics::CastRay({0, 0, 0}, {0, 0, 1}, hit, 100.0f, Physics::kAllLayers, false));
+        ASSERT_EQ(hit.collider->Name(), "A");
+        tc.change(row);
+        ASSERT_TRUE(Physics::CastRay({0, 0, 0}, {0, 0, 1}, hit, 100.0f, Physics::kAllLayers, false));
+        EXPECT_EQ(hit.collider->Name(), tc.hit);
+        EXPECT_NEAR(hit.distance, tc.distance, 1e-3f);
+        // Nothing moved since: the same answer again.
+        RayHit again;
+        ASSERT_TRUE(Physics::CastRay({0, 0, 0}, {0, 0, 1}, again, 100.0f, Physics::kAllLayers, false));
+        EXPECT_EQ(again.collider, hit.collider);
+        EXPECT_FLOAT_EQ(again.distance, hit.distance);
+    }
+}
+
 TEST(RayCast, DistanceDirectionAndBodies) {
     auto* box = SceneObject::Create("Falling");
     box->GetTransform()->SetPosition({0, 5, 0});
