@@ -73,24 +73,33 @@ void Joystick::OnFrame() {
     const Vector2 min(corners[0].x, corners[0].y), max(corners[2].x, corners[2].y);
     const Vector2 centre((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
     const Vector2 half((max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f);
-    for (const Touch& t : Input::Touches()) {
-        if (fingerId_ < 0) {
-            if (t.phase != TouchPhase::Began) continue;
-            if (t.position.x < min.x || t.position.x > max.x || t.position.y < min.y || t.position.y > max.y) continue;
-            fingerId_ = t.fingerId;
-        }
-        if (t.fingerId != fingerId_) continue;
-        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
-            Release();
-            return;
-        }
+    const auto& touches = Input::Touches();
+    auto applyTouch = [&](const Touch& t) {
         if (half.x > 0 && half.y > 0)
             axes_ = ToUnitCircle(Vector2((t.position.x - centre.x) / half.x, (t.position.y - centre.y) / half.y));
         ApplyVisuals();
+    };
+    if (fingerId_ >= 0) {
+        // The held finger is the one that did not begin this frame: the same id may end and
+        // begin again in one frame, as a new touch after the old one's end.
+        const auto held = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) {
+            return t.fingerId == fingerId_ && t.phase != TouchPhase::Began;
+        });
+        if (held != touches.end() && held->phase != TouchPhase::Ended && held->phase != TouchPhase::Canceled) {
+            applyTouch(*held);
+            return;
+        }
+        // Ended, or gone without an end (all touches released at once).
+        Release();
+    }
+    // Free again: a touch that begins in the base now takes it, even in the frame another ended.
+    for (const Touch& t : touches) {
+        if (t.phase != TouchPhase::Began) continue;
+        if (t.position.x < min.x || t.position.x > max.x || t.position.y < min.y || t.position.y > max.y) continue;
+        fingerId_ = t.fingerId;
+        applyTouch(t);
         return;
     }
-    // The finger is gone without an end (all touches released at once).
-    if (fingerId_ >= 0) Release();
 }
 
 Joystick* Joystick::Find(const std::string& name) {

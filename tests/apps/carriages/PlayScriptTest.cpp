@@ -178,6 +178,7 @@ struct PlayDriver : ::testing::Test {
         walker = Platform::SceneObject::Create("Walker")->GetTransform();
         walker->GetSceneObject()->AddComponent<StickWalker>();
         Platform::SceneObject::Create("Target")->GetTransform()->SetPosition({6, 0, 8});
+        Platform::SceneObject::Create("Home")->GetTransform()->SetPosition({-4, 0, 8});
         Step();
     }
     std::unique_ptr<PlayScript> Script(const char* text) {
@@ -217,6 +218,28 @@ TEST_F(PlayDriver, WalkToSteersTheStickUntilWithinTheRadiusThenLetsGo) {
     EXPECT_LT(frames, 300);
     Step();
     EXPECT_FALSE(stick->IsHeld());
+}
+
+// The stick is let go and pressed again in one frame; the new press must steer.
+TEST_F(PlayDriver, AStickStepRightAfterAWalkSteersAgain) {
+    const char* const cases[] = {"walk-to Home 0.5 20", "face Home 5"};
+    for (const char* next : cases) {
+        SCOPED_TRACE(next);
+        walker->SetPosition({0, 0, 0});
+        auto script = Script((std::string("walk-to Target 0.5 20\n") + next).c_str());
+        Play(*script, 3000);
+        EXPECT_TRUE(script->Finished());
+        EXPECT_FALSE(script->Failed());
+        const Vector3 toHome = Vector3(-4, 0, 8) - walker->Position();
+        if (next[0] == 'w') {
+            EXPECT_LE(std::hypot(toHome.x, toHome.z), 0.5f);
+        } else {
+            const Vector3 f = walker->Forward();
+            EXPECT_NEAR(std::atan2(f.x, f.z), std::atan2(toHome.x, toHome.z), 10 * 3.1416 / 180);
+        }
+        Step();
+        EXPECT_FALSE(stick->IsHeld());
+    }
 }
 
 TEST_F(PlayDriver, FaceTurnsThePlayerWithoutWalkingAway) {

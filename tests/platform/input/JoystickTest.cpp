@@ -57,6 +57,45 @@ TEST_F(JoystickWorld, ATouchThatBeginsOutsideTheBaseIsIgnored) {
     EXPECT_EQ(stick->Axes(), Vector2());
 }
 
+// A lift and a new press in one frame, as a player sliding one thumb off and back on does.
+TEST_F(JoystickWorld, APressInTheFrameTheHeldTouchEndsTakesTheStick) {
+    const struct {
+        const char* what;
+        int again;         // the finger that presses again
+        bool cancel;       // the held touch is cancelled rather than lifted
+        Vector2 at;        // where it presses
+        bool held;         // the stick is held after that frame
+        float horizontal;  // and reads
+    } cases[] = {
+        {"the same finger", 1, false, {250, 300}, true, -0.5f},
+        {"another finger", 2, false, {350, 300}, true, 0.5f},
+        {"the same finger after a cancel", 1, true, {300, 250}, true, 0},
+        {"a press outside the base", 2, false, {10, 10}, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputFeed::TouchDown(1, {350, 350});
+        Step();
+        ASSERT_TRUE(stick->IsHeld());
+        if (c.cancel)
+            InputFeed::TouchCancel(1);
+        else
+            InputFeed::TouchUp(1);
+        InputFeed::TouchDown(c.again, c.at);
+        Step();
+        EXPECT_EQ(stick->IsHeld(), c.held);
+        EXPECT_NEAR(stick->Horizontal(), c.horizontal, 1e-5f);
+        // It keeps following the new touch.
+        InputFeed::TouchMove(c.again, {300, 350});
+        Step();
+        EXPECT_EQ(stick->IsHeld(), c.held);
+        EXPECT_NEAR(stick->Vertical(), c.held ? 0.5f : 0, 1e-5f);
+        InputFeed::ReleaseAllTouches();
+        Step();
+        EXPECT_FALSE(stick->IsHeld());
+    }
+}
+
 TEST_F(JoystickWorld, HiddenVisualsKeepTheControlWorkingAndTestsMaySetTheAxes) {
     stick->SetHideVisuals(true);
     EXPECT_FALSE(stick->BaseImage()->Enabled());
