@@ -97,6 +97,17 @@ ParseResult ParseOptions(int argc, char** argv, Options& out, std::string& error
             }
             return argv[++i];
         };
+        // A flag whose value names a file or folder: present and not empty.
+        auto text = [&](const char* flag, const char* what, std::string& into) {
+            const char* v = value(flag);
+            if (!v) return false;
+            if (!*v) {
+                error = std::string(flag) + " needs " + what;
+                return false;
+            }
+            into = v;
+            return true;
+        };
         if (arg == "--help" || arg == "-h") return ParseResult::Help;
         if (arg == "--headless") {
             out.headless = true;
@@ -123,29 +134,11 @@ ParseResult ParseOptions(int argc, char** argv, Options& out, std::string& error
                 return ParseResult::Error;
             }
         } else if (arg == "--screenshot") {
-            const char* v = value("--screenshot");
-            if (!v) return ParseResult::Error;
-            if (!*v) {
-                error = "--screenshot needs a file";
-                return ParseResult::Error;
-            }
-            out.screenshot = v;
+            if (!text("--screenshot", "a file", out.screenshot)) return ParseResult::Error;
         } else if (arg == "--data-dir") {
-            const char* v = value("--data-dir");
-            if (!v) return ParseResult::Error;
-            if (!*v) {
-                error = "--data-dir needs a folder";
-                return ParseResult::Error;
-            }
-            out.dataDir = v;
+            if (!text("--data-dir", "a folder", out.dataDir)) return ParseResult::Error;
         } else if (arg == "--assets") {
-            const char* v = value("--assets");
-            if (!v) return ParseResult::Error;
-            if (!*v) {
-                error = "--assets needs a folder";
-                return ParseResult::Error;
-            }
-            out.assetsDir = v;
+            if (!text("--assets", "a folder", out.assetsDir)) return ParseResult::Error;
         } else if (arg == "--seed") {
             const char* v = value("--seed");
             if (!v) return ParseResult::Error;
@@ -154,13 +147,7 @@ ParseResult ParseOptions(int argc, char** argv, Options& out, std::string& error
                 return ParseResult::Error;
             }
         } else if (arg == "--play") {
-            const char* v = value("--play");
-            if (!v) return ParseResult::Error;
-            if (!*v) {
-                error = "--play needs a script file";
-                return ParseResult::Error;
-            }
-            out.playFile = v;
+            if (!text("--play", "a script file", out.playFile)) return ParseResult::Error;
         } else if (arg == "--start-date") {
             const char* v = value("--start-date");
             if (!v) return ParseResult::Error;

@@ -1,19 +1,11 @@
 # Half an hour of a new game without input: no errors, no passenger giving up, no growth, stops
 # all along and none that lasts. Called by CTest with CARRIAGES and WORK.
 cmake_minimum_required(VERSION 3.20)
+include("${CMAKE_CURRENT_LIST_DIR}/../programs/RunCarriages.cmake")
 
-set(data "${WORK}/data")
-set(assets)
-if(ASSETS)
-  set(assets --assets "${ASSETS}")
-endif()
-file(REMOVE_RECURSE "${data}")
-file(MAKE_DIRECTORY "${data}")
+fresh_data_folder(data assets)
 # Reports every 5 s time the stops; the trend is read from the minute marks.
-execute_process(COMMAND "${CARRIAGES}" --headless --frames 108000 --report-every 5 --data-dir "${data}" ${assets}
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-set(log "${out}${err}")
-file(WRITE "${WORK}/idle.log" "${log}")
+run_carriages("${WORK}/idle.log" rc log --headless --frames 108000 --report-every 5 --data-dir "${data}" ${assets})
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the run exited ${rc} (log: ${WORK}/idle.log)")
 endif()

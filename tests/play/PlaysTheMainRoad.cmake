@@ -1,6 +1,7 @@
 # Two runs of the main road on one data folder: a new game played by the script, then a resume
 # from what it saved. Called by CTest with CARRIAGES (the program), SCRIPT (the road) and WORK.
 cmake_minimum_required(VERSION 3.20)
+include("${CMAKE_CURRENT_LIST_DIR}/../programs/RunCarriages.cmake")
 
 function(fail what)
   message(FATAL_ERROR "${what}")
@@ -22,19 +23,10 @@ function(pref text key out)
   set(${out} "${CMAKE_MATCH_2}" PARENT_SCOPE)
 endfunction()
 
-set(data "${WORK}/data")
-set(assets)
-if(ASSETS)
-  set(assets --assets "${ASSETS}")
-endif()
-file(REMOVE_RECURSE "${data}")
-file(MAKE_DIRECTORY "${data}")
+fresh_data_folder(data assets)
 
 # --- run 1: a new game ------------------------------------------------------------------------
-execute_process(COMMAND "${CARRIAGES}" --headless --frames 36000 --data-dir "${data}" ${assets} --play "${SCRIPT}" --print-prefs
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-set(log1 "${out}${err}")
-file(WRITE "${WORK}/run1.log" "${log1}")
+run_carriages("${WORK}/run1.log" rc log1 --headless --frames 36000 --data-dir "${data}" ${assets} --play "${SCRIPT}" --print-prefs)
 if(NOT rc EQUAL 0)
   fail("run 1 exited ${rc} (log: ${WORK}/run1.log)")
 endif()
@@ -46,12 +38,12 @@ foreach(line
     "[GameManager] SwitchGameState: STATION --> MOVE_TRAIN")
   expect_in("${log1}" "${line}" "run 1")
 endforeach()
-pref("${out}" "fc_stage" stage)
+pref("${log1}" "fc_stage" stage)
 if(NOT stage STREQUAL "2")
   fail("run 1 stored fc_stage ${stage}, not 2")
 endif()
-pref("${out}" "sk_c" coins)
-pref("${out}" "uzenti_sd" record)
+pref("${log1}" "sk_c" coins)
+pref("${log1}" "uzenti_sd" record)
 string(JSON complete GET "${record}" _isFtueComplete)
 if(NOT complete)
   fail("run 1's record: _isFtueComplete is ${complete}")
@@ -80,10 +72,7 @@ file(WRITE "${script2}"
   "until coins == ${coins} 1\n"
   "until stops >= 1 180\n"
   "quit\n")
-execute_process(COMMAND "${CARRIAGES}" --headless --frames 36000 --data-dir "${data}" ${assets} --play "${script2}" --print-prefs
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-set(log2 "${out}${err}")
-file(WRITE "${WORK}/run2.log" "${log2}")
+run_carriages("${WORK}/run2.log" rc log2 --headless --frames 36000 --data-dir "${data}" ${assets} --play "${script2}" --print-prefs)
 if(NOT rc EQUAL 0)
   fail("run 2 exited ${rc} (log: ${WORK}/run2.log)")
 endif()

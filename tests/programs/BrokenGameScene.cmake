@@ -3,16 +3,14 @@
 # CTest with CARRIAGES, ASSETS (the shipped folder), SCENE (the broken copy), EXPECT (the error
 # line) and WORK.
 cmake_minimum_required(VERSION 3.20)
+include("${CMAKE_CURRENT_LIST_DIR}/RunCarriages.cmake")
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/data")
 file(COPY "${ASSETS}/" DESTINATION "${WORK}/assets")
 file(COPY_FILE "${SCENE}" "${WORK}/assets/Scenes/Game.scene.json")
 
-execute_process(COMMAND "${CARRIAGES}" --headless --frames 3600 --data-dir "${WORK}/data" --assets "${WORK}/assets"
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-set(log "${out}${err}")
-file(WRITE "${WORK}/run.log" "${log}")
+run_carriages("${WORK}/run.log" rc log --headless --frames 3600 --data-dir "${WORK}/data" --assets "${WORK}/assets")
 if(NOT rc EQUAL 1)
   message(FATAL_ERROR "the run exited ${rc}, not 1 (log: ${WORK}/run.log)")
 endif()
